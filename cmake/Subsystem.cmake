@@ -1,0 +1,45 @@
+# launcher_subsystem(<name> DEPENDS <libs...> [LIBS <system libs...>])
+# Builds src/<name> into the static library launcher_<name>. Every .cpp of the folder is
+# compiled except the platform files of the other platform (*Win32.cpp / *Posix.cpp) and the
+# back-end folders win32/ and headless/, which their subsystem builds as libraries of their own.
+function(launcher_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "Posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "Win32\\.cpp$")
+  endif()
+  # Folders of other back ends (win32/, headless/) decide for themselves in their parent.
+  list(FILTER sources EXCLUDE REGEX "/(win32|headless)/")
+  if(sources)
+    add_library(launcher_${name} STATIC ${sources})
+    target_include_directories(launcher_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(launcher_${name} PUBLIC launcher_flags ${ARG_DEPENDS} ${ARG_LIBS})
+  else()
+    add_library(launcher_${name} INTERFACE)
+    target_include_directories(launcher_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(launcher_${name} INTERFACE launcher_flags ${ARG_DEPENDS} ${ARG_LIBS})
+  endif()
+endfunction()
+
+# launcher_test(<subsystem> DEPENDS <libs...>)
+# Builds tests/<subsystem>/*.cpp into test_<subsystem> and registers it with ctest. On Windows
+# targets ctest runs it through the cross-compiling emulator (Wine).
+function(launcher_test name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "Posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "Win32\\.cpp$")
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE launcher_flags launcher_testsupport ${ARG_DEPENDS}
+                        GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND test_${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${LAUNCHER_TEST_ENV}")
+endfunction()

@@ -1,0 +1,15 @@
+# Compiler flags shared by every target: warnings, optional sanitizers, static MinGW runtime.
+add_library(launcher_flags INTERFACE)
+target_compile_options(launcher_flags INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(LAUNCHER_WERROR)
+  target_compile_options(launcher_flags INTERFACE -Werror)
+endif()
+if(LAUNCHER_SANITIZE AND NOT WIN32)
+  target_compile_options(launcher_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(launcher_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(WIN32)
+  # The executable must run on a bare Windows: no MinGW runtime DLLs beside it.
+  target_link_options(launcher_flags INTERFACE -static -static-libgcc -static-libstdc++)
+  target_compile_definitions(launcher_flags INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs every test: the native build (ASan + UBSan) and its tests, the win64 build and the same
+# tests under Wine (including the end-to-end tests, in an Xvfb display), and the win32 build.
+# Stops at the first failure. Expects the dependencies of scripts/setup-deps.sh.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "native: configure and build"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+step "native: tests"
+ctest --preset native -j "$jobs"
+
+step "win64: configure and build"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j "$jobs"
+
+# A throw-away Wine prefix, initialised once for this run.
+export WINEPREFIX="${LAUNCHER_WINEPREFIX:-$(mktemp -d /tmp/launcher-wine.XXXXXX)}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -z "${LAUNCHER_WINEPREFIX:-}" ]; then
+    /usr/lib/wine/wineserver -k 2>/dev/null || wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+  fi
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  sleep 1
+fi
+step "win64: initialise Wine prefix $WINEPREFIX"
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -w 2>/dev/null || true
+
+step "win64: tests under Wine"
+ctest --preset win64 -j 1
+
+step "win32: configure and build"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+
+step "all tests passed"

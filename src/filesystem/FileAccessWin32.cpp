@@ -1,0 +1,54 @@
+// Win32 implementation of filesystem/FileAccess.h.
+#include "filesystem/FileAccess.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+#include <sys/stat.h>
+
+namespace tarnwick::filesystem::platform {
+
+std::int64_t measureFile(std::FILE* file)
+{
+    if (_fseeki64(file, 0, SEEK_END) != 0)
+        return -1;
+    const std::int64_t end = _ftelli64(file);
+    if (_fseeki64(file, 0, SEEK_SET) != 0)
+        return -1;
+    return end;
+}
+
+bool fileModifyTime(std::FILE* file, std::int64_t& seconds)
+{
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0)
+        return false;
+    seconds = static_cast<std::int64_t>(status.st_mtime);
+    return true;
+}
+
+bool pathExists(const std::string& path)
+{
+    return PathFileExistsA(path.c_str()) != FALSE;
+}
+
+bool isDirectory(const std::string& path)
+{
+    return PathIsDirectoryA(path.c_str()) != FALSE;
+}
+
+std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& pattern)
+{
+    std::vector<DirEntry> entries;
+    const std::string query = folder.empty() ? pattern : folder + "/" + pattern;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(query.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        entries.push_back(DirEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return entries;
+}
+
+} // namespace tarnwick::filesystem::platform

@@ -1,0 +1,118 @@
+// Disk-file stream buffers and the stream factories.
+#include "filesystem/Streams.h"
+
+#include "filesystem/FileAccess.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace tarnwick::filesystem {
+
+namespace {
+
+class InputFileStreamBuffer : public IInputStreamBuffer {
+public:
+    explicit InputFileStreamBuffer(const std::string& path)
+    {
+        file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return;
+        const std::int64_t length = platform::measureFile(file);
+        // Sizes are signed 32-bit: a file that does not fit reads as missing rather than
+        // surfacing as a negative or truncated size.
+        if (length <= 0 || length > INT_MAX) {
+            close();
+            return;
+        }
+        size = static_cast<int>(length);
+        modifyTime = getFileModifyTime(path);
+    }
+
+    ~InputFileStreamBuffer() override { close(); }
+
+    unsigned char readByte() override
+    {
+        if (file == nullptr)
+            return 0;
+        const int c = std::fgetc(file);
+        if (c == EOF) {
+            close();
+            return 0;
+        }
+        return static_cast<unsigned char>(c);
+    }
+
+    bool isEof() override { return file == nullptr; }
+    int getSize() override { return file != nullptr ? size : 0; }
+    int getModifyTime() override { return file != nullptr ? modifyTime : 0; }
+
+    void read(unsigned char* data, int n) override
+    {
+        if (n <= 0)
+            return;
+        if (file == nullptr) {
+            std::memset(data, 0, static_cast<size_t>(n));
+            return;
+        }
+        const size_t got = std::fread(data, 1, static_cast<size_t>(n), file);
+        if (got < static_cast<size_t>(n))
+            close();
+    }
+
+private:
+    void close()
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+            file = nullptr;
+        }
+    }
+
+    std::FILE* file = nullptr;
+    int size = 0;
+    int modifyTime = 0;
+};
+
+class OutputFileStreamBuffer : public IOutputStreamBuffer {
+public:
+    explicit OutputFileStreamBuffer(const std::string& path)
+        : stream(path, std::ios::out | std::ios::binary | std::ios::trunc)
+    {
+    }
+
+    void putByte(unsigned char c) override
+    {
+        if (stream)
+            stream.put(static_cast<char>(c));
+    }
+
+private:
+    std::ofstream stream;
+};
+
+} // namespace
+
+InputStream createInputFileStream(const std::string& path)
+{
+    return InputStream(std::make_shared<InputFileStreamBuffer>(path));
+}
+
+OutputStream createOutputFileStream(const std::string& path)
+{
+    return OutputStream(std::make_shared<OutputFileStreamBuffer>(path));
+}
+
+int getFileModifyTime(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return -1;
+    std::int64_t seconds = 0;
+    const bool ok = platform::fileModifyTime(file, seconds);
+    std::fclose(file);
+    return ok ? static_cast<int>(static_cast<std::uint32_t>(seconds)) : -1;
+}
+
+} // namespace tarnwick::filesystem

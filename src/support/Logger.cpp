@@ -1,0 +1,88 @@
+// Logger: lazily opened binary log file with a local-time header and CR LF line ends.
+#include "support/Logger.h"
+
+#include <ctime>
+#include <mutex>
+
+namespace util {
+
+namespace {
+
+Logger* instance = nullptr;
+
+// One lock for the whole process, created once and kept until the process ends, so that
+// replacing the instance never races a writer that still holds it.
+std::recursive_mutex& processLock()
+{
+    static std::recursive_mutex* lock = new std::recursive_mutex();
+    return *lock;
+}
+
+} // namespace
+
+void Logger::createInstance(const char* fileName)
+{
+    destroyInstance();
+    instance = new Logger(fileName);
+}
+
+Logger& Logger::getInstance()
+{
+    if (instance == nullptr)
+        instance = new Logger("logs/log.txt");
+    return *instance;
+}
+
+void Logger::destroyInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
+Logger::Logger(const char* name)
+    : logLevel(0), fileName(name != nullptr ? name : ""), file(nullptr)
+{
+    processLock();
+}
+
+Logger::~Logger()
+{
+    if (file != nullptr)
+        std::fclose(file);
+}
+
+void Logger::error(const char* text) { write(1, "ERROR: ", text); }
+void Logger::warning(const char* text) { write(2, "WARNING: ", text); }
+void Logger::info(const char* text) { write(3, "INFO: ", text); }
+void Logger::debug(const char* text) { write(4, "DEBUG: ", text); }
+void Logger::debugDetail(const char* text) { write(4, "  DEBUG: ", text); }
+
+void Logger::write(int threshold, const char* prefix, const char* text)
+{
+    if (logLevel < threshold)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(processLock());
+    writePiece(prefix, false);
+    writePiece(text != nullptr ? text : "(null)", true);
+}
+
+void Logger::writePiece(const char* text, bool lineEnd)
+{
+    if (file == nullptr) {
+        file = std::fopen(fileName.c_str(), "wb");
+        if (file == nullptr)
+            return;
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (const std::tm* converted = std::localtime(&now))
+            local = *converted;
+        std::fprintf(file, "%d.%d.%d [%d:%02d]\r\n", local.tm_mday, local.tm_mon + 1,
+                     local.tm_year + 1900, local.tm_hour, local.tm_min);
+    }
+    std::fputs(text, file);
+    if (lineEnd)
+        std::fputs("\r\n", file);
+    std::fflush(file);
+}
+
+} // namespace util
