@@ -1,0 +1,61 @@
+// The window seam: the top-level window, the modeless dialogs built from templates 102 and 107,
+// the message box and the message loop. Implemented by the Win32 back end (win32/: the window
+// class "editor window", DlgWindow with its DlgData record and dialogProc, GetMessageA loop)
+// and by the headless back end (headless/: in-memory windows and a queue of posted messages).
+#pragma once
+
+#include "launcher/IDlgHandler.h"
+
+#include <memory>
+#include <string>
+
+namespace tarnwick::launcher {
+
+// Anchoring of a dialog to the parent's client area.
+enum AnchorMode : int { anchorNone = 0, anchorWidth = 1, anchorHeight = 2, anchorBoth = 3 };
+
+// One modeless dialog inside the top-level window (the DlgWindow of the Win32 back end).
+class IDlgWindow {
+public:
+    virtual ~IDlgWindow() = default;
+    // Shows (the system "show" command) or hides the dialog. Every change of visibility
+    // delivers msg::showWindow to the dialog's handler (first parameter 1 when shown, 0 when
+    // hidden), before this call returns.
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // Outer width and height of the dialog's window rectangle, in pixels.
+    virtual int getWidth() = 0;
+    virtual int getHeight() = 0;
+    // The handle the dialog's messages carry; null before the initialization message and after
+    // the dialog was ended by the cancel command (id 2).
+    virtual DialogHandle getHandle() = 0;
+};
+
+class IWindowSystem {
+public:
+    virtual ~IWindowSystem() = default;
+
+    // Creates and shows the top-level window: caption (UTF-8), icon resource id, maximised or
+    // normal, fixed style (caption, system menu, minimize box) or standard overlapped, requested
+    // client size centred on the screen; it gets the keyboard focus. Its destruction (closing it)
+    // posts a quit request with exit code 0. Returns false when the window cannot be created.
+    virtual bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
+                                      bool fixedStyle, int width, int height) = 0;
+    // Creates a hidden modeless dialog from template templateId as a child of the top-level
+    // window. The dialog procedure delivers msg::initDialog during creation, ends the dialog on
+    // command 2, anchors it on msg::size, and passes every message to handler (not owned; it
+    // must outlive the dialog). Null when the template is unknown or creation fails.
+    virtual std::unique_ptr<IDlgWindow> createDialog(int templateId, AnchorMode anchorMode,
+                                                     IDlgHandler& handler) = 0;
+    // Resizes the top-level window so that its client area is width x height and centres it on
+    // the desktop.
+    virtual void fitToDialog(int width, int height) = 0;
+    // Shows a modal error message box owned by the top-level window (MB_OK | MB_ICONERROR);
+    // caption and text are UTF-8.
+    virtual void showErrorMessage(const std::string& caption, const std::string& text) = 0;
+    // The message loop: dispatches messages until a quit request has been posted, then returns
+    // its exit code.
+    virtual int run() = 0;
+};
+
+} // namespace tarnwick::launcher

@@ -1,0 +1,42 @@
+// The application object: the start-up sequence in its constructor, the message loop in run().
+#pragma once
+
+#include "launcher/LauncherBackend.h"
+#include "launcher/LauncherWindow.h"
+
+#include <memory>
+
+namespace tarnwick::launcher {
+
+// Used by every entry point the same way:
+//     util::Logger::createInstance("launcher.log");
+//     SomeBackend backend;                       // Win32 or headless
+//     { LauncherApp app(backend.get()); app.run(); }
+//     return 0;
+class LauncherApp {
+public:
+    // The start-up sequence: mounts the game directory (priority 999) and "data1.vdz" to
+    // "data4.vdz" (priorities 1 to 4); loads the options, keeps the three language options,
+    // destroys the option manager (which saves) and the value store; enters the active mod's
+    // folder (a folder that cannot be entered deactivates the mod); loads the options again
+    // and writes the three languages back; assembles the LauncherWindow on the back end.
+    // Shows no error of its own: missing files give defaults.
+    explicit LauncherApp(const LauncherBackend& backend);
+    // Releases the window, its dialogs and their handlers. The option manager is not touched:
+    // it saves when it is destroyed at process exit (or by whoever destroys it earlier).
+    ~LauncherApp();
+
+    LauncherApp(const LauncherApp&) = delete;
+    LauncherApp& operator=(const LauncherApp&) = delete;
+
+    // The message loop of the back end; returns when a quit request has been posted.
+    int run();
+
+    LauncherWindow* getWindow() { return window.get(); }
+
+private:
+    LauncherBackend backend;
+    std::unique_ptr<LauncherWindow> window;
+};
+
+} // namespace tarnwick::launcher

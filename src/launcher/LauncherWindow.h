@@ -1,0 +1,63 @@
+// The launcher's window: the top-level window with the launch dialog (template 102) and the
+// advanced dialog (template 107) and their handlers, assembled on any back end.
+#pragma once
+
+#include "launcher/IDlgHandler.h"
+#include "launcher/LauncherBackend.h"
+
+#include <memory>
+#include <string>
+
+namespace tarnwick::launcher {
+
+// What the dialog handlers may ask of the window that holds them.
+class ILauncherWindow {
+public:
+    virtual ~ILauncherWindow() = default;
+    // Hides the launch dialog, then shows the advanced dialog; each change delivers the
+    // show-window message to the dialog concerned.
+    virtual void showAdvancedDialog() = 0;
+    // Hides the advanced dialog, then shows the launch dialog.
+    virtual void showLaunchDialog() = 0;
+    // A modal error message box with the window caption as its title; text is UTF-8.
+    virtual void showErrorMessage(const std::string& text) = 0;
+};
+
+class LaunchDialogHandler;
+class AdvancedDialogHandler;
+
+class LauncherWindow : public ILauncherWindow {
+public:
+    // Assembles the window, in this order: the GUI text of "launcher_window_caption" (the first
+    // text lookup, which creates the locale manager); the top-level window with that caption,
+    // icon 114, not maximised, fixed style, client size 410 x 345; the launch dialog's handler,
+    // which loads its settings, and its dialog on template 102; the advanced dialog's handler
+    // and its dialog on template 107 (settings loaded on its first show); fitToDialog with the
+    // launch dialog's outer size; the launch dialog shown. A dialog the back end cannot create
+    // stays absent; showing or hiding it then does nothing.
+    explicit LauncherWindow(const LauncherBackend& backend);
+    // Releases the advanced dialog and its handler, then the launch dialog and its handler.
+    ~LauncherWindow() override;
+
+    LauncherWindow(const LauncherWindow&) = delete;
+    LauncherWindow& operator=(const LauncherWindow&) = delete;
+
+    void showAdvancedDialog() override;
+    void showLaunchDialog() override;
+    void showErrorMessage(const std::string& text) override;
+
+    const std::string& getCaption() const { return caption; }
+    // The dialogs; null when the back end could not create them.
+    IDlgWindow* getLaunchDialog() { return launchDialog.get(); }
+    IDlgWindow* getAdvancedDialog() { return advancedDialog.get(); }
+
+private:
+    LauncherBackend backend;
+    std::string caption;
+    std::unique_ptr<LaunchDialogHandler> launchHandler;
+    std::unique_ptr<IDlgWindow> launchDialog;
+    std::unique_ptr<AdvancedDialogHandler> advancedHandler;
+    std::unique_ptr<IDlgWindow> advancedDialog;
+};
+
+} // namespace tarnwick::launcher
