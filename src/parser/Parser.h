@@ -1,0 +1,151 @@
+// The tree of one text configuration file (groups of key/value pairs, named sub-groups and
+// free lines), its reader, its canonical writer and the check for keys that were never read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::filesystem {
+class InputStream;
+}
+
+namespace tarnwick::editor {
+
+// Bits of the flag words of groups and values.
+constexpr std::uint32_t kReferencedFlag = 1;      // value: read with getValue or written with setValue
+constexpr std::uint32_t kWarnMissingKeyFlag = 2;  // group: a missing key is reported by getValue
+
+// One value: the text exactly as read (no unquoting, no escapes) and its flag word.
+struct ValueEntry {
+    std::string text;
+    std::uint32_t flags = 0;
+};
+
+// The content of one group; defined in parser/ParserGroupData.h, which only the parser's own
+// sources (and its tests) include.
+class ParserGroupData;
+
+// A group of the tree. It owns exactly one ParserGroupData; copying a group copies the whole
+// subtree, two groups never share data. Keys and names are compared byte for byte.
+// No operation throws and none fails: missing keys and names give defaults and shared empty
+// results, and indexes out of range give the shared empty results too.
+// Every walk over a subtree (copy, destruction, writing, the unreferenced check) is iterative,
+// so arbitrarily deep trees are handled without deep recursion.
+class ParserGroup {
+public:
+    // A new empty group (flag word 0).
+    ParserGroup();
+    // A new empty group followed by copyFrom(other).
+    ParserGroup(const ParserGroup& other);
+    // copyFrom(other); the group's own flag word does not change.
+    ParserGroup& operator=(const ParserGroup& other);
+    ~ParserGroup();
+
+    // The text of key and marks the entry as referenced; defaultValue when the key is absent.
+    // The reference points at the stored text (valid while the entry exists and is not
+    // replaced) or at defaultValue itself, so do not keep it past a temporary default.
+    const std::string& getValue(std::string_view key, const std::string& defaultValue) const;
+    // Same, with an empty text owned by this group as the default.
+    const std::string& getValue(std::string_view key) const;
+    // Creates the entry if absent, replaces its text and marks it as referenced.
+    void setValue(std::string_view key, std::string_view text);
+
+    // The sub-group of that name, or the shared, immutable empty group.
+    const ParserGroup& getSubGroup(std::string_view name) const;
+    // The sub-group of that name; an absent one is created empty (flag word 0) first.
+    ParserGroup& getSubGroup(std::string_view name);
+
+    int getSubGroupCount() const;
+    // Name of the index-th sub-group in name order; the shared empty text when index is out of range.
+    std::string_view getSubGroupName(int index) const;
+    // The index-th sub-group in name order; the shared empty group when index is out of range.
+    const ParserGroup& getSubGroup(int index) const;
+
+    int getValueCount() const;
+    // Key of the index-th value in key order; an empty text when index is out of range.
+    std::string_view getValueKey(int index) const;
+
+    int getLineCount() const;
+    // The index-th free line in file order; an empty text when index is out of range.
+    std::string_view getLine(int index) const;
+
+    // Replaces values (text and flag word of each), lines and sub-groups by deep copies of
+    // other's. Safe when other is this group, an ancestor or a descendant of it.
+    void copyFrom(const ParserGroup& other);
+
+    // The group's flag word (kWarnMissingKeyFlag or 0).
+    std::uint32_t getFlags() const;
+    void setFlags(std::uint32_t flags);
+
+    // Internal: the group's content, for the parser's own sources.
+    ParserGroupData& getData() { return *data; }
+    const ParserGroupData& getData() const { return *data; }
+
+    // Internal: a new empty group whose containers allocate from resource, which must
+    // outlive the group. Used for the groups of a Parser's tree.
+    explicit ParserGroup(std::pmr::memory_resource* resource);
+
+private:
+    struct DataDeleter {
+        void operator()(ParserGroupData* data) const;
+    };
+    std::unique_ptr<ParserGroupData, DataDeleter> data;
+};
+
+// One configuration file in memory. Create it on the stack, fill it by reading one or more
+// files (later files merge into the tree: values replaced per key, sub-groups per name,
+// lines appended), query or write it, destroy it.
+// Reading never fails and reports nothing: every byte sequence gives some tree.
+class Parser {
+public:
+    // checkUnreferenced: destruction logs a warning per value never read nor written.
+    // warnMissingKeys: reading gives the root and every group read the flag kWarnMissingKeyFlag.
+    Parser(bool checkUnreferenced, bool warnMissingKeys);
+    ~Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    ParserGroup& getRootGroup() { return root; }
+    const ParserGroup& getRootGroup() const { return root; }
+
+    // Parses size bytes as one file into the tree (what stream extraction does with the
+    // stream's content). A UTF-8 byte-order mark at the start is skipped.
+    void readBuffer(const char* bytes, std::size_t size);
+
+    // Logs the unreferenced-key warnings for the whole tree now (destruction does this when
+    // checkUnreferenced is set).
+    void checkUnreferencedKeys() const;
+
+private:
+    // Declared before root: the groups' containers allocate from it, so it must outlive them.
+    std::pmr::monotonic_buffer_resource memory;
+    ParserGroup root;
+    bool checkUnreferenced;
+    bool warnMissingKeys;
+};
+
+// Reads the whole stream into the parser (nothing when the stream is at its end) and
+// returns the stream.
+filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser);
+filesystem::InputStream operator>>(filesystem::InputStream&& in, Parser& parser);
+
+// Writes the tree in the canonical layout (three spaces of indent per level, capped at
+// kMaxIndentDepth levels), then one more line end; every line end is '\n' followed by a flush.
+std::ostream& operator<<(std::ostream& out, const Parser& parser);
+// Writes one group at the given depth without the final extra line end.
+void writeGroup(std::ostream& out, const ParserGroup& group, int depth);
+
+// Deeper groups are written with the indent of this depth, which bounds the size of a
+// written file to a constant factor of its content (indentation is insignificant on reading).
+constexpr int kMaxIndentDepth = 32;
+
+// Logs, with the Logger's warning, every value of the subtree whose referenced bit is clear,
+// sub-groups (in name order) before the group's own keys (in key order).
+void parser_unreferenced_check_walk(const ParserGroup& group);
+
+} // namespace tarnwick::editor
