@@ -1,23 +1,177 @@
-// GameConfigs: the option value store (bodies follow).
+// GameConfigs: the option value store, its slots, entries and not-found / already-set logs.
 #include "options/GameConfigs.h"
 
+#include "support/Logger.h"
+
+#include <cstring>
+#include <string>
+
 namespace game {
-GameConfigs& GameConfigs::getInstance() { static GameConfigs* s = new GameConfigs; return *s; }
-void GameConfigs::destroyInstance() {}
+
+namespace {
+
+GameConfigs* instance = nullptr;
+
+// A private zero-terminated copy of text; none for a null text.
+std::unique_ptr<char[]> copyText(const char* text)
+{
+    if (text == nullptr) {
+        return nullptr;
+    }
+    std::size_t size = std::strlen(text) + 1;
+    std::unique_ptr<char[]> copy(new char[size]);
+    std::memcpy(copy.get(), text, size);
+    return copy;
+}
+
+void setFields(ConfEntry& entry, int id, int type)
+{
+    entry.id = id;
+    entry.type = type;
+    entry.intValue = 0;
+    entry.boolValue = false;
+    entry.floatValue = 0.0f;
+    entry.textValue.reset();
+}
+
+} // namespace
+
+GameConfigs& GameConfigs::getInstance()
+{
+    if (instance == nullptr) {
+        instance = new GameConfigs();
+    }
+    return *instance;
+}
+
+void GameConfigs::destroyInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
 GameConfigs::GameConfigs() = default;
 GameConfigs::~GameConfigs() = default;
-void GameConfigs::addBoolean(const char*, bool, int) {}
-void GameConfigs::addInt(const char*, int, int) {}
-void GameConfigs::addFloat(const char*, float, int) {}
-void GameConfigs::addString(const char*, const char*, int) {}
-bool GameConfigs::getBoolean(int) const { return false; }
-int GameConfigs::getInt(int) const { return 0; }
-float GameConfigs::getFloat(int) const { return 0.0f; }
-const char* GameConfigs::getString(int) const { return nullptr; }
-void GameConfigs::setBoolean(int, bool) {}
-void GameConfigs::setInt(int, int) {}
-void GameConfigs::setFloat(int, float) {}
-void GameConfigs::setString(int, const char*) {}
-ConfEntry* GameConfigs::findSlot(int, const char*) const { return nullptr; }
-ConfEntry& GameConfigs::prepareEntry(const char*, const char*) { static ConfEntry e; return e; }
+
+ConfEntry* GameConfigs::findSlot(int id, const char* operation) const
+{
+    if (id >= 0 && id < kSlotCount && slots[static_cast<std::size_t>(id)] != nullptr) {
+        return slots[static_cast<std::size_t>(id)];
+    }
+    util::Logger& logger = util::Logger::getInstance();
+    logger.warning(std::string("GameConfigs::") + operation + " - Requested conf id not found.");
+    logger.debug(std::to_string(id));
+    return nullptr;
+}
+
+ConfEntry& GameConfigs::prepareEntry(const char* name, const char* operation)
+{
+    if (name == nullptr) {
+        name = "";
+    }
+    for (const std::unique_ptr<ConfEntry>& entry : entries) {
+        if (std::strcmp(entry->name.get(), name) == 0) {
+            util::Logger& logger = util::Logger::getInstance();
+            logger.warning(std::string("GameConfigs::") + operation + " - Requested conf already set.");
+            logger.debug(name);
+            return *entry;
+        }
+    }
+    entries.push_back(std::make_unique<ConfEntry>());
+    entries.back()->name = copyText(name);
+    return *entries.back();
+}
+
+namespace {
+
+// Steps 4 and 5 of every add operation, after the entry has been found or created.
+template <typename Assign>
+void fillEntry(std::array<ConfEntry*, GameConfigs::kSlotCount>& slots, ConfEntry& entry, int id, int type,
+               Assign assign)
+{
+    setFields(entry, id, type);
+    assign(entry);
+    if (id >= 0 && id < GameConfigs::kSlotCount) {
+        slots[static_cast<std::size_t>(id)] = &entry;
+    }
+}
+
+} // namespace
+
+void GameConfigs::addBoolean(const char* name, bool value, int id)
+{
+    fillEntry(slots, prepareEntry(name, "addBoolean"), id, 1, [&](ConfEntry& e) { e.boolValue = value; });
+}
+
+void GameConfigs::addInt(const char* name, int value, int id)
+{
+    fillEntry(slots, prepareEntry(name, "addInt"), id, 2, [&](ConfEntry& e) { e.intValue = value; });
+}
+
+void GameConfigs::addFloat(const char* name, float value, int id)
+{
+    fillEntry(slots, prepareEntry(name, "addFloat"), id, 3, [&](ConfEntry& e) { e.floatValue = value; });
+}
+
+void GameConfigs::addString(const char* name, const char* text, int id)
+{
+    // Copy first: text may be the entry's own current text, which filling releases.
+    std::unique_ptr<char[]> copy = copyText(text);
+    fillEntry(slots, prepareEntry(name, "addString"), id, 4, [&](ConfEntry& e) { e.textValue = std::move(copy); });
+}
+
+bool GameConfigs::getBoolean(int id) const
+{
+    const ConfEntry* entry = findSlot(id, "getBoolean");
+    return entry != nullptr && entry->boolValue;
+}
+
+int GameConfigs::getInt(int id) const
+{
+    const ConfEntry* entry = findSlot(id, "getInt");
+    return entry != nullptr ? entry->intValue : 0;
+}
+
+float GameConfigs::getFloat(int id) const
+{
+    const ConfEntry* entry = findSlot(id, "getFloat");
+    return entry != nullptr ? entry->floatValue : 0.0f;
+}
+
+const char* GameConfigs::getString(int id) const
+{
+    const ConfEntry* entry = findSlot(id, "getString");
+    return entry != nullptr ? entry->textValue.get() : nullptr;
+}
+
+void GameConfigs::setBoolean(int id, bool value)
+{
+    if (ConfEntry* entry = findSlot(id, "setBoolean")) {
+        entry->boolValue = value;
+    }
+}
+
+void GameConfigs::setInt(int id, int value)
+{
+    if (ConfEntry* entry = findSlot(id, "setInt")) {
+        entry->intValue = value;
+    }
+}
+
+void GameConfigs::setFloat(int id, float value)
+{
+    if (ConfEntry* entry = findSlot(id, "setFloat")) {
+        entry->floatValue = value;
+    }
+}
+
+void GameConfigs::setString(int id, const char* text)
+{
+    if (ConfEntry* entry = findSlot(id, "setString")) {
+        // Copy before releasing: text may point into the entry's own current text.
+        std::unique_ptr<char[]> copy = copyText(text);
+        entry->textValue = std::move(copy);
+    }
+}
+
 } // namespace game

@@ -32,6 +32,8 @@ public:
     // The store, created empty on first use.
     static GameConfigs& getInstance();
     // Releases every entry and the store; a later getInstance creates a new empty store.
+    // Nothing else destroys the store: it outlives every static object, so an owner that
+    // saves at process exit can still read it.
     static void destroyInstance();
 
     void addBoolean(const char* name, bool value, int id);
@@ -58,7 +60,6 @@ public:
 private:
     GameConfigs();
     ~GameConfigs();
-    friend struct std::default_delete<GameConfigs>;
 
     // The entry in slot id, or nullptr after logging "GameConfigs::<operation> - ..." and the id.
     ConfEntry* findSlot(int id, const char* operation) const;

@@ -1,12 +1,178 @@
-// Text to and from bool, int and float (bodies follow).
+// Text to and from bool, int and float: strict logged parsing with a default, the canonical
+// fixed-notation text form, and the quiet decimal reader of the option table.
 #include "parser/StringConversion.h"
 
+#include "support/Logger.h"
+
+#include <boost/lexical_cast/try_lexical_convert.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <locale>
+#include <sstream>
+
 namespace util {
-bool convertFromString(std::string_view, bool d) { return d; }
-int convertFromString(std::string_view, int d) { return d; }
-float convertFromString(std::string_view, float d) { return d; }
-std::string convertToString(bool) { return {}; }
-std::string convertToString(int) { return {}; }
-std::string convertToString(float) { return {}; }
-int parseDecimalInt(const char*) { return 0; }
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Optional sign, then digits with an optional point and fraction (at least one digit on one
+// side of the point), then an optional exponent with optional sign and at least one digit.
+// This is the decimal form of stream extraction; it leaves out the words inf, infinity and
+// nan and the hexadecimal form, which the number parser behind lexical_cast would take.
+bool isDecimalFloatForm(std::string_view text)
+{
+    std::size_t i = 0;
+    std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        std::size_t exponentDigits = 0;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return false;
+        }
+    }
+    return i == n;
+}
+
+template <typename T>
+T reportFailure(std::string_view text, T defaultValue)
+{
+    Logger& logger = Logger::getInstance();
+    logger.warning("convertFromString - Conversion failed, using default value.");
+    logger.debugDetail(std::string(text));
+    return defaultValue;
+}
+
+// The whole text as one value of T, or the default with the failure report.
+template <typename T>
+T convertWhole(std::string_view text, T defaultValue)
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    T value{};
+    bool converted = false;
+    try {
+        converted = boost::conversion::try_lexical_convert(text.data(), text.size(), value);
+    } catch (...) {
+        converted = false;
+    }
+    return converted ? value : reportFailure(text, defaultValue);
+}
+
+template <typename T>
+std::string formatFixed(T value)
+{
+    try {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::fixed << value;
+        if (!out) {
+            return std::string();
+        }
+        // Read the text back as one whitespace-delimited token that must end the stream.
+        std::istringstream in(out.str());
+        in.imbue(std::locale::classic());
+        std::string token;
+        in >> token;
+        if (in.fail() || (in.peek(), !in.eof())) {
+            return std::string();
+        }
+        return token;
+    } catch (...) {
+        return std::string();
+    }
+}
+
+} // namespace
+
+bool convertFromString(std::string_view text, bool defaultValue)
+{
+    return convertWhole(text, defaultValue);
+}
+
+int convertFromString(std::string_view text, int defaultValue)
+{
+    return convertWhole(text, defaultValue);
+}
+
+float convertFromString(std::string_view text, float defaultValue)
+{
+    if (!text.empty() && !isDecimalFloatForm(text)) {
+        return reportFailure(text, defaultValue);
+    }
+    return convertWhole(text, defaultValue);
+}
+
+std::string convertToString(bool value)
+{
+    return formatFixed(value);
+}
+
+std::string convertToString(int value)
+{
+    return formatFixed(value);
+}
+
+std::string convertToString(float value)
+{
+    return formatFixed(value);
+}
+
+int parseDecimalInt(const char* text)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    std::size_t length = std::strlen(text);
+    if (length >= 12) {
+        return 0;
+    }
+    // Unsigned arithmetic: eleven digits can exceed 32 bits, which then wraps instead of overflowing.
+    std::uint32_t value = 0;
+    std::uint32_t weight = 1;
+    std::size_t i = length;
+    while (i > 0 && isDigit(text[i - 1])) {
+        value += static_cast<std::uint32_t>(text[i - 1] - '0') * weight;
+        weight *= 10;
+        --i;
+    }
+    if (i == 0) {
+        return static_cast<int>(value);
+    }
+    if (i == 1 && text[0] == '-') {
+        return static_cast<int>(0u - value);
+    }
+    return 0;
+}
+
 } // namespace util
