@@ -1,0 +1,60 @@
+// The complete headless back end: window system, controls and recording shell in memory, plus
+// the player's actions (clicks, combo choices, closing the window) for tests and tools.
+#pragma once
+
+#include "launcher/LauncherBackend.h"
+#include "launcher/headless/HeadlessWindows.h"
+#include "launcher/headless/RecordingShell.h"
+
+#include <string>
+
+namespace tarnwick::launcher::headless {
+
+// Usage: HeadlessBackend backend; LauncherApp app(backend.get()); then act through the
+// backend and read its records. The backend must outlive every LauncherApp built on it.
+class HeadlessBackend {
+public:
+    HeadlessBackend();
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    LauncherBackend get() { return LauncherBackend{windows, controls, shell}; }
+
+    HeadlessWindowSystem& getWindows() { return windows; }
+    HeadlessControls& getControls() { return controls; }
+    RecordingShell& getShell() { return shell; }
+
+    // The live dialog on this template (102 launch, 107 advanced), or null.
+    HeadlessDialog* dialog(int templateId) { return windows.findDialogByTemplate(templateId); }
+    // The control of that dialog, or null when the dialog or the control does not exist.
+    HeadlessControl* control(int templateId, int id);
+
+    // The player's actions. Each acts only on a visible dialog and a visible, enabled control
+    // of the right kind, and returns false (doing nothing) otherwise. The resulting message
+    // is delivered at once, as a driver sending window messages would.
+    // Clicking a check box toggles it before the click notification; a button sends its
+    // command with notification 0.
+    bool click(int templateId, int id);
+    // Makes entry index of a combo box current and sends the selection-changed notification.
+    bool selectComboEntry(int templateId, int id, int index);
+    // The same for the first entry whose text equals text exactly.
+    bool selectComboText(int templateId, int id, const std::string& text);
+    // Sends a command message with this id and notification code to the dialog, whether or
+    // not the dialog has such a control (for commands no control of the template sends).
+    // False only when the dialog does not exist.
+    bool sendCommand(int templateId, int id, int notification = 0);
+    // Closes the top-level window: a quit request with exit code 0.
+    void closeWindow() { windows.closeTopLevelWindow(); }
+
+    // Texts of a combo box's entries in order (empty for a missing control) and the text of
+    // its current entry (empty when none).
+    std::vector<std::string> comboEntries(int templateId, int id);
+    std::string comboSelection(int templateId, int id);
+
+private:
+    HeadlessWindowSystem windows;
+    HeadlessControls controls;
+    RecordingShell shell;
+};
+
+} // namespace tarnwick::launcher::headless

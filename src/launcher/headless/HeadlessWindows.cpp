@@ -1,0 +1,363 @@
+// The headless back end of the window and control seams: implements HeadlessWindows.h.
+#include "launcher/headless/HeadlessWindows.h"
+
+#include "launcher/headless/TextMatch.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tarnwick::launcher::headless {
+
+namespace {
+
+constexpr int baseUnitX = 7;
+constexpr int baseUnitY = 14;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// HeadlessDialog
+
+HeadlessDialog::HeadlessDialog(HeadlessWindowSystem& owner, const DialogTemplate& dialogTemplate,
+                               AnchorMode anchorMode, IDlgHandler& handler)
+    : owner(owner), handler(handler), templateId(dialogTemplate.id), anchorMode(anchorMode),
+      width(dialogTemplate.width * baseUnitX / 4), height(dialogTemplate.height * baseUnitY / 8)
+{
+    for (const ControlTemplate& row : dialogTemplate.controls) {
+        HeadlessControl control;
+        control.id = row.id;
+        control.kind = row.kind;
+        control.text = row.text;
+        control.visible = row.visible;
+        control.enabled = row.enabled;
+        controls.push_back(std::move(control));
+    }
+    owner.registerDialog(this);
+    deliver(msg::initDialog, 0, 0);
+}
+
+HeadlessDialog::~HeadlessDialog()
+{
+    owner.unregisterDialog(this);
+}
+
+void HeadlessDialog::show()
+{
+    if (visible)
+        return;
+    visible = true;
+    deliver(msg::showWindow, 1, 0);
+}
+
+void HeadlessDialog::hide()
+{
+    if (!visible)
+        return;
+    visible = false;
+    deliver(msg::showWindow, 0, 0);
+}
+
+void HeadlessDialog::deliver(std::uint32_t message, FirstParam first, SecondParam second)
+{
+    if (message == msg::initDialog)
+        recordHandle = handle();
+    if (message == msg::command && loWord(first) == cmd::cancel) {
+        // Ending a modeless dialog hides it without a show-window message.
+        ended = true;
+        visible = false;
+        recordHandle = nullptr;
+    }
+    if (message == msg::size)
+        anchor();
+    handler.handleMessage(handle(), message, first, second);
+}
+
+void HeadlessDialog::anchor()
+{
+    const HeadlessTopLevelWindow& parent = owner.getTopLevelWindow();
+    if (anchorMode == anchorWidth || anchorMode == anchorBoth)
+        width = parent.clientWidth;
+    if (anchorMode == anchorHeight || anchorMode == anchorBoth)
+        height = parent.clientHeight;
+}
+
+HeadlessControl* HeadlessDialog::findControl(int id)
+{
+    for (HeadlessControl& control : controls) {
+        if (control.id == id)
+            return &control;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// HeadlessWindowSystem
+
+bool HeadlessWindowSystem::createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
+                                                bool fixedStyle, int width, int height)
+{
+    topLevel.created = true;
+    topLevel.caption = caption;
+    topLevel.iconId = iconId;
+    topLevel.maximised = maximise;
+    topLevel.fixedStyle = fixedStyle;
+    topLevel.clientWidth = width;
+    topLevel.clientHeight = height;
+    topLevel.x = desktopWidth / 2 - width / 2 - frameWidth / 2;
+    topLevel.y = desktopHeight / 2 - height / 2 - (frameHeight - frameWidth / 2);
+    topLevel.hasFocus = true;
+    return true;
+}
+
+std::unique_ptr<IDlgWindow> HeadlessWindowSystem::createDialog(int templateId, AnchorMode anchorMode,
+                                                               IDlgHandler& handler)
+{
+    const DialogTemplate* dialogTemplate = findDialogTemplate(templateId);
+    if (dialogTemplate == nullptr)
+        return nullptr;
+    return std::make_unique<HeadlessDialog>(*this, *dialogTemplate, anchorMode, handler);
+}
+
+void HeadlessWindowSystem::fitToDialog(int width, int height)
+{
+    const int outerWidth = width + frameWidth;
+    const int outerHeight = height + frameHeight;
+    topLevel.x = (desktopWidth - outerWidth) / 2;
+    topLevel.y = (desktopHeight - outerHeight) / 2;
+    topLevel.clientWidth = width;
+    topLevel.clientHeight = height;
+    // Resizing the parent makes every child dialog anchor again; copy the list first, since a
+    // handler may create or destroy dialogs.
+    const std::vector<HeadlessDialog*> current = dialogs;
+    for (HeadlessDialog* dialog : current) {
+        if (findDialog(dialog->handle()) != nullptr)
+            dialog->deliver(msg::size, 0, 0);
+    }
+}
+
+void HeadlessWindowSystem::showErrorMessage(const std::string& caption, const std::string& text)
+{
+    messageBoxes.push_back(HeadlessMessageBox{caption, text});
+}
+
+int HeadlessWindowSystem::run()
+{
+    while (!quitPosted && !queue.empty()) {
+        std::function<void()> action = std::move(queue.front());
+        queue.pop_front();
+        if (action)
+            action();
+    }
+    return quitPosted ? exitCode : -1;
+}
+
+void HeadlessWindowSystem::postQuit(int code)
+{
+    if (quitPosted)
+        return;
+    quitPosted = true;
+    exitCode = code;
+}
+
+void HeadlessWindowSystem::closeTopLevelWindow()
+{
+    postQuit(0);
+}
+
+void HeadlessWindowSystem::post(std::function<void()> action)
+{
+    queue.push_back(std::move(action));
+}
+
+HeadlessDialog* HeadlessWindowSystem::findDialog(DialogHandle handle)
+{
+    if (handle == nullptr)
+        return nullptr;
+    for (HeadlessDialog* dialog : dialogs) {
+        if (dialog->handle() == handle)
+            return dialog;
+    }
+    return nullptr;
+}
+
+HeadlessDialog* HeadlessWindowSystem::findDialogByTemplate(int templateId)
+{
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if ((*it)->getTemplateId() == templateId)
+            return *it;
+    }
+    return nullptr;
+}
+
+void HeadlessWindowSystem::setFocus(DialogHandle dialog, int id)
+{
+    focusDialog = dialog;
+    focusControl = id;
+    topLevel.hasFocus = false;
+}
+
+void HeadlessWindowSystem::registerDialog(HeadlessDialog* dialog)
+{
+    dialogs.push_back(dialog);
+}
+
+void HeadlessWindowSystem::unregisterDialog(HeadlessDialog* dialog)
+{
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+    if (focusDialog == dialog->handle()) {
+        focusDialog = nullptr;
+        focusControl = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// HeadlessControls
+
+HeadlessControl* HeadlessControls::control(DialogHandle dialog, int id)
+{
+    HeadlessDialog* found = windows.findDialog(dialog);
+    return found != nullptr ? found->findControl(id) : nullptr;
+}
+
+HeadlessControl* HeadlessControls::combo(DialogHandle dialog, int id)
+{
+    HeadlessControl* found = control(dialog, id);
+    return (found != nullptr && found->kind == ControlKind::comboBox) ? found : nullptr;
+}
+
+ControlKind HeadlessControls::getControlKind(DialogHandle dialog, int id)
+{
+    HeadlessControl* found = control(dialog, id);
+    return found != nullptr ? found->kind : ControlKind::none;
+}
+
+void HeadlessControls::comboReset(DialogHandle dialog, int id)
+{
+    if (HeadlessControl* box = combo(dialog, id)) {
+        box->entries.clear();
+        box->current = comboError;
+    }
+}
+
+int HeadlessControls::comboAdd(DialogHandle dialog, int id, const std::string& text)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr)
+        return 0;
+    box->entries.push_back(HeadlessComboEntry{text, 0});
+    return static_cast<int>(box->entries.size()) - 1;
+}
+
+int HeadlessControls::comboFindPrefix(DialogHandle dialog, int id, const std::string& text)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr)
+        return 0;
+    for (std::size_t i = 0; i < box->entries.size(); ++i) {
+        if (startsWithIgnoringCase(box->entries[i].text, text))
+            return static_cast<int>(i);
+    }
+    return comboError;
+}
+
+int HeadlessControls::comboSelectPrefix(DialogHandle dialog, int id, const std::string& text)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr)
+        return 0;
+    const int index = comboFindPrefix(dialog, id, text);
+    if (index != comboError)
+        box->current = index;
+    return index;
+}
+
+int HeadlessControls::comboGetCurrent(DialogHandle dialog, int id)
+{
+    HeadlessControl* box = combo(dialog, id);
+    return box != nullptr ? box->current : 0;
+}
+
+int HeadlessControls::comboSetCurrent(DialogHandle dialog, int id, int index)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr)
+        return 0;
+    if (index < 0 || index >= static_cast<int>(box->entries.size())) {
+        box->current = comboError;
+        return comboError;
+    }
+    box->current = index;
+    return index;
+}
+
+std::string HeadlessControls::comboGetText(DialogHandle dialog, int id, int index)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr || index < 0 || index >= static_cast<int>(box->entries.size()))
+        return std::string();
+    const std::string& text = box->entries[static_cast<std::size_t>(index)].text;
+    return text.substr(0, 255);
+}
+
+std::uintptr_t HeadlessControls::comboGetItemData(DialogHandle dialog, int id, int index)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr)
+        return 0;
+    if (index < 0 || index >= static_cast<int>(box->entries.size()))
+        return itemDataError;
+    return box->entries[static_cast<std::size_t>(index)].data;
+}
+
+bool HeadlessControls::comboSetItemData(DialogHandle dialog, int id, int index, std::uintptr_t data)
+{
+    HeadlessControl* box = combo(dialog, id);
+    if (box == nullptr || index < 0 || index >= static_cast<int>(box->entries.size()))
+        return false;
+    box->entries[static_cast<std::size_t>(index)].data = data;
+    return true;
+}
+
+int HeadlessControls::comboGetCount(DialogHandle dialog, int id)
+{
+    HeadlessControl* box = combo(dialog, id);
+    return box != nullptr ? static_cast<int>(box->entries.size()) : 0;
+}
+
+void HeadlessControls::setCheckState(DialogHandle dialog, int id, CheckState state)
+{
+    HeadlessControl* found = control(dialog, id);
+    // Only check boxes keep a state; a two-state check box shows an indeterminate request as
+    // checked, as Win32 check boxes do.
+    if (found == nullptr || found->kind != ControlKind::autoCheckBox)
+        return;
+    found->check = (state == CheckState::unchecked) ? CheckState::unchecked : CheckState::checked;
+}
+
+CheckState HeadlessControls::getCheckState(DialogHandle dialog, int id)
+{
+    HeadlessControl* found = control(dialog, id);
+    if (found == nullptr || found->kind != ControlKind::autoCheckBox)
+        return CheckState::unchecked;
+    return found->check;
+}
+
+std::string HeadlessControls::getControlText(DialogHandle dialog, int id)
+{
+    HeadlessControl* found = control(dialog, id);
+    return found != nullptr ? found->text.substr(0, 254) : std::string();
+}
+
+void HeadlessControls::setControlText(DialogHandle dialog, int id, const std::string& text)
+{
+    if (HeadlessControl* found = control(dialog, id))
+        found->text = text;
+}
+
+void HeadlessControls::setFocus(DialogHandle dialog, int id)
+{
+    if (control(dialog, id) != nullptr)
+        windows.setFocus(dialog, id);
+}
+
+} // namespace tarnwick::launcher::headless

@@ -1,0 +1,191 @@
+// The headless back end of the window and control seams (IWindowSystem.h, IControlBackend.h):
+// a top-level window, dialogs built from the control tables of DialogTemplates.h and their
+// controls, all in memory, plus a message loop over a queue of posted actions.
+#pragma once
+
+#include "launcher/DialogTemplates.h"
+#include "launcher/IControlBackend.h"
+#include "launcher/IWindowSystem.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::launcher::headless {
+
+struct HeadlessComboEntry {
+    std::string text;
+    std::uintptr_t data = 0;
+};
+
+// One control of a headless dialog, created from its template row.
+struct HeadlessControl {
+    int id = 0;
+    ControlKind kind = ControlKind::none;
+    std::string text; // caption (UTF-8); starts as the template's locale key
+    bool visible = true;
+    bool enabled = true;
+    std::vector<HeadlessComboEntry> entries; // combo boxes: in insertion order
+    int current = comboError;                // combo boxes: current entry
+    CheckState check = CheckState::unchecked; // check boxes
+};
+
+class HeadlessWindowSystem;
+
+// A modeless dialog. Its address is the DialogHandle its messages carry. Dialog units are
+// converted to pixels with the base units 7 x 14 (293 x 161 units give 512 x 281 pixels).
+class HeadlessDialog : public IDlgWindow {
+public:
+    // Registers with owner and delivers msg::initDialog to the handler (the dialog procedure's
+    // creation step). owner and handler must outlive the dialog.
+    HeadlessDialog(HeadlessWindowSystem& owner, const DialogTemplate& dialogTemplate,
+                   AnchorMode anchorMode, IDlgHandler& handler);
+    ~HeadlessDialog() override;
+    HeadlessDialog(const HeadlessDialog&) = delete;
+    HeadlessDialog& operator=(const HeadlessDialog&) = delete;
+
+    // Change the visibility and, when it changed, deliver msg::showWindow (1 shown, 0 hidden).
+    void show() override;
+    void hide() override;
+    int getWidth() override { return width; }
+    int getHeight() override { return height; }
+    // Null before initialization and after the dialog was ended by command 2.
+    DialogHandle getHandle() override { return recordHandle; }
+
+    // The dialog procedure: ends the dialog on command 2 (hidden without a show-window
+    // message), anchors on msg::size, then passes the message to the handler.
+    void deliver(std::uint32_t message, FirstParam first, SecondParam second);
+
+    DialogHandle handle() { return this; } // the handle its messages carry, never null
+    int getTemplateId() const { return templateId; }
+    bool isVisible() const { return visible; }
+    bool isEnded() const { return ended; }
+    // The control with this id, or null when the template has none.
+    HeadlessControl* findControl(int id);
+    const std::vector<HeadlessControl>& getControls() const { return controls; }
+
+private:
+    void anchor();
+
+    HeadlessWindowSystem& owner;
+    IDlgHandler& handler;
+    int templateId;
+    AnchorMode anchorMode;
+    std::vector<HeadlessControl> controls;
+    DialogHandle recordHandle = nullptr;
+    bool visible = false;
+    bool ended = false;
+    int width;
+    int height;
+};
+
+// The top-level window as the headless back end records it.
+struct HeadlessTopLevelWindow {
+    bool created = false;
+    std::string caption;
+    int iconId = 0;
+    bool maximised = false;
+    bool fixedStyle = false;
+    int x = 0, y = 0;                   // outer position on the desktop
+    int clientWidth = 0, clientHeight = 0;
+    bool hasFocus = false;
+};
+
+struct HeadlessMessageBox {
+    std::string caption;
+    std::string text;
+};
+
+class HeadlessWindowSystem : public IWindowSystem {
+public:
+    static constexpr int desktopWidth = 1920;
+    static constexpr int desktopHeight = 1080;
+    // Frame of a fixed-style window: outer size minus client size.
+    static constexpr int frameWidth = 6;
+    static constexpr int frameHeight = 29;
+
+    HeadlessWindowSystem() = default;
+    HeadlessWindowSystem(const HeadlessWindowSystem&) = delete;
+    HeadlessWindowSystem& operator=(const HeadlessWindowSystem&) = delete;
+
+    bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise, bool fixedStyle,
+                              int width, int height) override;
+    // Null for a template id that DialogTemplates.h does not define.
+    std::unique_ptr<IDlgWindow> createDialog(int templateId, AnchorMode anchorMode,
+                                             IDlgHandler& handler) override;
+    void fitToDialog(int width, int height) override;
+    // Recorded in getMessageBoxes(); returns at once, as if the player pressed OK.
+    void showErrorMessage(const std::string& caption, const std::string& text) override;
+    // Runs the posted actions in order until a quit request has been posted (the action that
+    // posted it completes first) or no action is left. Returns the quit request's exit code,
+    // or -1 when the queue ran dry without one.
+    int run() override;
+
+    // The quit request (PostQuitMessage). The first request's exit code is kept.
+    void postQuit(int exitCode);
+    bool isQuitPosted() const { return quitPosted; }
+    int getExitCode() const { return exitCode; }
+    // Closing the top-level window: its destruction posts a quit request with exit code 0.
+    void closeTopLevelWindow();
+    // Queues an action for run().
+    void post(std::function<void()> action);
+
+    const HeadlessTopLevelWindow& getTopLevelWindow() const { return topLevel; }
+    const std::vector<HeadlessMessageBox>& getMessageBoxes() const { return messageBoxes; }
+    // The live dialog with this handle, or null (also for handles of destroyed dialogs).
+    HeadlessDialog* findDialog(DialogHandle handle);
+    // The most recently created live dialog on this template, or null.
+    HeadlessDialog* findDialogByTemplate(int templateId);
+    // Keyboard focus: the dialog and control id last given the focus (null / 0 for none).
+    DialogHandle getFocusDialog() const { return focusDialog; }
+    int getFocusControl() const { return focusControl; }
+    void setFocus(DialogHandle dialog, int id);
+
+    // Used by HeadlessDialog.
+    void registerDialog(HeadlessDialog* dialog);
+    void unregisterDialog(HeadlessDialog* dialog);
+
+private:
+    HeadlessTopLevelWindow topLevel;
+    std::vector<HeadlessDialog*> dialogs;
+    std::vector<HeadlessMessageBox> messageBoxes;
+    std::deque<std::function<void()>> queue;
+    bool quitPosted = false;
+    int exitCode = 0;
+    DialogHandle focusDialog = nullptr;
+    int focusControl = 0;
+};
+
+// The control operations on headless dialogs, with the Win32 semantics described in
+// IControlBackend.h.
+class HeadlessControls : public IControlBackend {
+public:
+    explicit HeadlessControls(HeadlessWindowSystem& windows) : windows(windows) {}
+
+    ControlKind getControlKind(DialogHandle dialog, int id) override;
+    void comboReset(DialogHandle dialog, int id) override;
+    int comboAdd(DialogHandle dialog, int id, const std::string& text) override;
+    int comboFindPrefix(DialogHandle dialog, int id, const std::string& text) override;
+    int comboSelectPrefix(DialogHandle dialog, int id, const std::string& text) override;
+    int comboGetCurrent(DialogHandle dialog, int id) override;
+    int comboSetCurrent(DialogHandle dialog, int id, int index) override;
+    std::string comboGetText(DialogHandle dialog, int id, int index) override;
+    std::uintptr_t comboGetItemData(DialogHandle dialog, int id, int index) override;
+    bool comboSetItemData(DialogHandle dialog, int id, int index, std::uintptr_t data) override;
+    int comboGetCount(DialogHandle dialog, int id) override;
+    void setCheckState(DialogHandle dialog, int id, CheckState state) override;
+    CheckState getCheckState(DialogHandle dialog, int id) override;
+    std::string getControlText(DialogHandle dialog, int id) override;
+    void setControlText(DialogHandle dialog, int id, const std::string& text) override;
+    void setFocus(DialogHandle dialog, int id) override;
+
+private:
+    HeadlessControl* control(DialogHandle dialog, int id);
+    HeadlessControl* combo(DialogHandle dialog, int id);
+
+    HeadlessWindowSystem& windows;
+};
+
+} // namespace tarnwick::launcher::headless

@@ -1,0 +1,86 @@
+// Case-insensitive prefix matching of UTF-8 texts for the headless combo boxes.
+#include "launcher/headless/TextMatch.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarnwick::launcher::headless {
+
+namespace {
+
+// Decodes one code point at text[pos] and advances pos. A byte that does not start a valid
+// sequence decodes as 0x110000 + byte, a value no valid character has.
+std::uint32_t decode(const std::string& text, std::size_t& pos)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    int length = 0;
+    std::uint32_t value = 0;
+    std::uint32_t minimum = 0;
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2; value = lead & 0x1Fu; minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3; value = lead & 0x0Fu; minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4; value = lead & 0x07u; minimum = 0x10000;
+    }
+    if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) {
+        ++pos;
+        return 0x110000u + lead;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(pos + static_cast<std::size_t>(i));
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return 0x110000u + lead;
+        }
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++pos;
+        return 0x110000u + lead;
+    }
+    pos += static_cast<std::size_t>(length);
+    return value;
+}
+
+std::uint32_t toLower(std::uint32_t c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    if (c == 0x178)
+        return 0xFF;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return c | 1u;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1u) ? c + 1 : c;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    return c;
+}
+
+} // namespace
+
+bool startsWithIgnoringCase(const std::string& text, const std::string& prefix)
+{
+    std::size_t textPos = 0;
+    std::size_t prefixPos = 0;
+    while (prefixPos < prefix.size()) {
+        if (textPos >= text.size())
+            return false;
+        if (toLower(decode(text, textPos)) != toLower(decode(prefix, prefixPos)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tarnwick::launcher::headless
