@@ -1,0 +1,422 @@
+// GameOptionManager: the options built from the definition table, the option files read with
+// their precedence, the saved option file written safely, and the preset lists.
+#include "options/GameOptionManager.h"
+
+#include "filesystem/FilePackageManager.h"
+#include "options/FileReplace.h"
+#include "options/GameConfigs.h"
+#include "options/UserFiles.h"
+#include "parser/Parser.h"
+#include "parser/StringConversion.h"
+#include "support/Logger.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+const char* const kUserOptionsFile = "config/options.txt";
+const char* const kDefaultOptionsFile = "data/misc/default_game_options.txt";
+const char* const kLockedOptionsFile = "data/misc/locked_game_options.txt";
+const char* const kDeveloperOptionsFile = "config/dev/dev_options.txt";
+const char* const kReadOnlyWarning = "Cannot change a read-only option value.";
+
+std::unique_ptr<GameOptionManager>& instanceHolder()
+{
+    // Created by the first getInstance, so destroyed at exit before the objects that existed
+    // earlier; the value store is never destroyed at exit, so the final save can read it.
+    static std::unique_ptr<GameOptionManager> holder;
+    return holder;
+}
+
+GameOptionManager::FileReplacer currentReplacer = &replaceFile;
+
+// The C library's atoi, without its undefined behaviour: values beyond the int range are
+// clamped to it.
+int lenientInt(const char* text)
+{
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The C library's atof narrowed to float; values beyond the float range are clamped to it
+// (the plain conversion would be undefined).
+float lenientFloat(const char* text)
+{
+    const double value = std::strtod(text, nullptr);
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+bool hasValue(const tarnwick::editor::ParserGroup& group, const char* name)
+{
+    // Reading marks the key as referenced, so an empty value is never reported as unused.
+    return !group.getValue(name).empty();
+}
+
+bool isNoValue(const char* text) { return text[0] == '-' && text[1] == '\0'; }
+
+} // namespace
+
+GameOptionManager& GameOptionManager::getInstance()
+{
+    std::unique_ptr<GameOptionManager>& holder = instanceHolder();
+    if (!holder)
+        holder.reset(new GameOptionManager());
+    return *holder;
+}
+
+void GameOptionManager::destroyInstance() { instanceHolder().reset(); }
+
+void GameOptionManager::setFileReplacer(FileReplacer replacer)
+{
+    currentReplacer = replacer ? replacer : &replaceFile;
+}
+
+GameOptionManager::GameOptionManager() : store(GameConfigs::getInstance()) { byId.fill(nullptr); }
+
+GameOptionManager::~GameOptionManager()
+{
+    if (!options.empty())
+        save();
+}
+
+void GameOptionManager::load()
+{
+    if (!options.empty())
+        return;
+    try {
+        using tarnwick::editor::Parser;
+        using tarnwick::editor::ParserGroup;
+        tarnwick::filesystem::FilePackageManager& files =
+            tarnwick::filesystem::FilePackageManager::getInstance();
+
+        Parser user(true, false);
+        Parser defaults(true, false);
+        Parser locked(true, false);
+        Parser developer(true, false);
+        files.getFile(getUserFilePath(kUserOptionsFile)) >> user;
+        files.getFile(kDefaultOptionsFile) >> defaults;
+        files.getFile(kLockedOptionsFile) >> locked;
+        // The developer file counts only when it exists on disk, outside the packages.
+        if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
+            std::fclose(probe);
+            files.getFile(kDeveloperOptionsFile) >> developer;
+            util::Logger::getInstance().info(
+                "Developer options file found, using it to override option values.");
+        }
+
+        const OptionDefinition* table = getOptionDefinitions();
+        options.reserve(OPTION_COUNT);
+        for (int id = 0; id < OPTION_COUNT; ++id) {
+            const OptionDefinition& row = table[id];
+            const ParserGroup& devGroup = developer.getRootGroup().getSubGroup(row.category);
+            const ParserGroup& lockedGroup = locked.getRootGroup().getSubGroup(row.category);
+            const ParserGroup& userGroup = user.getRootGroup().getSubGroup(row.category);
+            const ParserGroup& defaultsGroup = defaults.getRootGroup().getSubGroup(row.category);
+
+            // The first file that names the option wins; the lower ones are still read so
+            // that their keys are not reported as unused.
+            const ParserGroup* source = &defaultsGroup;
+            bool found = true;
+            bool isLocked = false;
+            if (hasValue(devGroup, row.name)) {
+                source = &devGroup;
+                hasValue(lockedGroup, row.name);
+                hasValue(userGroup, row.name);
+                hasValue(defaultsGroup, row.name);
+            } else if (hasValue(lockedGroup, row.name)) {
+                source = &lockedGroup;
+                isLocked = true;
+                hasValue(userGroup, row.name);
+                hasValue(defaultsGroup, row.name);
+            } else if (hasValue(userGroup, row.name)) {
+                source = &userGroup;
+                hasValue(defaultsGroup, row.name);
+            } else if (!hasValue(defaultsGroup, row.name)) {
+                // Unnamed "Cheats" and "Reserved" options load the zero value of their type.
+                const std::string category = row.category;
+                if (category != "Cheats" && category != "Reserved") {
+                    found = false;
+                    util::Logger::getInstance().debug("GameOptionManager::load - Property not found.");
+                    util::Logger::getInstance().debug(row.name);
+                }
+            }
+            const std::string& text = source->getValue(row.name);
+
+            const char typeLetter = row.typeCode[0];
+            if (typeLetter != 'b' && typeLetter != 'i' && typeLetter != 'f' && typeLetter != 's')
+                continue;
+            options.push_back(std::make_unique<GameOption>(this, id));
+            GameOption* option = options.back().get();
+            byId[id] = option;
+            switch (typeLetter) {
+            case 'b':
+                store.addBoolean(row.name,
+                                 found ? lenientInt(text.c_str()) == 1
+                                       : util::parseDecimalInt(row.defaultValue) == 1,
+                                 id);
+                break;
+            case 'i':
+                store.addInt(row.name,
+                             found ? lenientInt(text.c_str()) : util::parseDecimalInt(row.defaultValue),
+                             id);
+                break;
+            case 'f':
+                store.addFloat(row.name,
+                               found ? lenientFloat(text.c_str()) : lenientFloat(row.defaultValue), id);
+                break;
+            default: {
+                const char* value = found ? text.c_str() : row.defaultValue;
+                store.addString(row.name, isNoValue(value) ? "" : value, id);
+                break;
+            }
+            }
+            if (isLocked)
+                option->setReadOnly();
+        }
+    } catch (const std::exception&) {
+        util::Logger::getInstance().error("GameOptionManager::load - Out of memory while loading options.");
+    }
+}
+
+void GameOptionManager::save()
+{
+    // Before load there is nothing to save, and writing would wipe the user's file.
+    if (options.empty())
+        return;
+    const std::string target = getUserFilePath(kUserOptionsFile);
+    const std::string temporary = target + ".tmp";
+    try {
+        std::string content;
+        {
+            tarnwick::editor::Parser parser(true, true);
+            const OptionDefinition* table = getOptionDefinitions();
+            for (int id = 0; id < OPTION_COUNT; ++id) {
+                const OptionDefinition& row = table[id];
+                const std::string typeCode = row.typeCode;
+                const GameOption* option = byId[id];
+                if (typeCode.empty() || typeCode.back() != '+' || option == nullptr)
+                    continue;
+                std::string text;
+                switch (option->getType()) {
+                case 1: text = util::convertToString(option->getBoolean()); break;
+                case 2: text = util::convertToString(option->getInt()); break;
+                case 3: text = util::convertToString(option->getFloat()); break;
+                default: {
+                    const char* value = option->getString();
+                    text = value ? value : "";
+                    break;
+                }
+                }
+                parser.getRootGroup().getSubGroup(row.category).setValue(row.name, text);
+            }
+            std::ostringstream out;
+            out << parser;
+            content = out.str();
+        }
+
+        // A text-mode stream, so that line ends are the platform's. A missing folder means
+        // nothing is written.
+        std::FILE* file = std::fopen(temporary.c_str(), "w");
+        if (file == nullptr)
+            return;
+        bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+        written = std::fflush(file) == 0 && written;
+        written = written && flushFileToDisk(file);
+        written = std::fclose(file) == 0 && written;
+        if (written && currentReplacer(temporary, target))
+            return;
+        std::remove(temporary.c_str());
+        util::Logger::getInstance().warning(
+            "GameOptionManager::save - Could not write the option file, the previous one is kept.");
+        util::Logger::getInstance().debug(target);
+    } catch (const std::exception&) {
+        std::remove(temporary.c_str());
+        util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");
+    }
+}
+
+GameOption* GameOptionManager::getOption(int id)
+{
+    if (id < 0 || id >= OPTION_COUNT)
+        return nullptr;
+    return byId[id];
+}
+
+GameOption* GameOptionManager::getOption(const std::string& name) { return getOption(findOptionId(name)); }
+
+bool GameOptionManager::isLockedAgainstChange(int id)
+{
+    const GameOption* option = getOption(id);
+    if (option == nullptr || !option->isReadOnly())
+        return false;
+    util::Logger::getInstance().warning(kReadOnlyWarning);
+    return true;
+}
+
+void GameOptionManager::setBoolean(int id, bool value)
+{
+    if (!isLockedAgainstChange(id))
+        store.setBoolean(id, value);
+}
+
+void GameOptionManager::setInt(int id, int value)
+{
+    if (!isLockedAgainstChange(id))
+        store.setInt(id, value);
+}
+
+void GameOptionManager::setFloat(int id, float value)
+{
+    if (!isLockedAgainstChange(id))
+        store.setFloat(id, value);
+}
+
+void GameOptionManager::setString(int id, const char* value)
+{
+    if (!isLockedAgainstChange(id))
+        store.setString(id, value);
+}
+
+int GameOptionManager::getType(int id) const
+{
+    const OptionDefinition* row = getOptionDefinition(id);
+    switch (row ? row->typeCode[0] : '\0') {
+    case 'i': return 2;
+    case 'f': return 3;
+    case 's': return 4;
+    default: return 1;
+    }
+}
+
+bool GameOptionManager::isCyclable(int id) const
+{
+    const OptionDefinition* row = getOptionDefinition(id);
+    if (row == nullptr)
+        return false;
+    return row->step[0] != '-' || getType(id) == 1;
+}
+
+void GameOptionManager::cycleValue(int id)
+{
+    if (isLockedAgainstChange(id) || !isCyclable(id))
+        return;
+    const OptionDefinition& row = *getOptionDefinition(id);
+    switch (getType(id)) {
+    case 1:
+        store.setBoolean(id, !store.getBoolean(id));
+        break;
+    case 2: {
+        // Summed in 64 bits: a value from a file may sit at the edge of the int range.
+        const std::int64_t next =
+            std::int64_t{store.getInt(id)} + util::parseDecimalInt(row.step);
+        const int maximum = util::parseDecimalInt(row.maximum);
+        store.setInt(id, maximum < next ? 0 : static_cast<int>(next));
+        break;
+    }
+    case 3: {
+        const float next = lenientFloat(row.step) + store.getFloat(id);
+        store.setFloat(id, lenientFloat(row.maximum) < next ? 0.0f : next);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GameOptionManager::resetToDefault(int id)
+{
+    if (isLockedAgainstChange(id))
+        return;
+    const OptionDefinition* row = getOptionDefinition(id);
+    if (row == nullptr || isNoValue(row->defaultValue))
+        return;
+    switch (getType(id)) {
+    case 1: store.setBoolean(id, util::parseDecimalInt(row->defaultValue) != 0); break;
+    case 2: store.setInt(id, util::parseDecimalInt(row->defaultValue)); break;
+    case 3: store.setFloat(id, lenientFloat(row->defaultValue)); break;
+    default: store.setString(id, row->defaultValue); break;
+    }
+}
+
+int GameOptionManager::getDefaultInt(int id) const
+{
+    const OptionDefinition* row = getOptionDefinition(id);
+    return row ? util::parseDecimalInt(row->defaultValue) : 0;
+}
+
+float GameOptionManager::getDefaultFloat(int id) const
+{
+    const OptionDefinition* row = getOptionDefinition(id);
+    return row ? lenientFloat(row->defaultValue) : 0.0f;
+}
+
+bool GameOptionManager::hasFlagA(int id) const
+{
+    const OptionDefinition* row = getOptionDefinition(id);
+    if (row == nullptr)
+        return false;
+    const char* code = row->typeCode;
+    return code[0] != '\0' && (code[1] == 'a' || (code[1] != '\0' && code[2] == 'a'));
+}
+
+void GameOptionManager::applyValues(const OptionValueList& list)
+{
+    for (const OptionValueList::Entry& entry : list) {
+        GameOption* option = getOption(entry.first);
+        if (option == nullptr)
+            continue;
+        switch (option->getType()) {
+        case 1: option->setBoolean(util::convertFromString(entry.second, false)); break;
+        case 2: option->setInt(util::convertFromString(entry.second, 0)); break;
+        case 3: option->setFloat(util::convertFromString(entry.second, 0.0f)); break;
+        default: option->setString(entry.second.c_str()); break;
+        }
+    }
+}
+
+bool GameOptionManager::valuesMatch(const OptionValueList& list)
+{
+    for (const OptionValueList::Entry& entry : list) {
+        const GameOption* option = getOption(entry.first);
+        if (option == nullptr)
+            return false;
+        bool match = false;
+        switch (option->getType()) {
+        case 1: match = util::convertFromString(entry.second, false) == option->getBoolean(); break;
+        case 2: match = util::convertFromString(entry.second, 0) == option->getInt(); break;
+        case 3:
+            match = std::fabs(option->getFloat() - util::convertFromString(entry.second, 0.0f)) < 0.00001f;
+            break;
+        default: {
+            // An option without text matches the empty text.
+            const char* value = option->getString();
+            match = entry.second == (value ? value : "");
+            break;
+        }
+        }
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
+} // namespace game
