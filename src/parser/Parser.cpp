@@ -1,63 +1,729 @@
-// Parser and ParserGroup: tree operations, reading and writing (bodies follow).
+// Parser and ParserGroup: lookups, deep copy, the reader, the canonical writer and the
+// unreferenced-key walk. Every walk over a subtree uses an explicit stack, never recursion,
+// so that nesting depth is limited by memory alone.
 #include "parser/Parser.h"
 #include "parser/ParserGroupData.h"
 
 #include "filesystem/Streams.h"
+#include "support/Logger.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace tarnwick::editor {
 
-ParserGroupData::~ParserGroupData() = default;
-std::shared_ptr<ParserGroup> ParserGroupData::makeGroup() const { return std::make_shared<ParserGroup>(resource); }
+namespace {
 
-void ParserGroup::DataDeleter::operator()(ParserGroupData* d) const
+using ValueMap = ParserGroupData::ValueMap;
+using GroupMap = ParserGroupData::GroupMap;
+
+// Whitespace of the format: space, tab, line feed, carriage return and NUL.
+bool isSpace(char c)
 {
-    std::pmr::polymorphic_allocator<ParserGroupData> alloc(d->resource);
-    d->~ParserGroupData();
-    alloc.deallocate(d, 1);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
+
+std::string_view trimRight(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && isSpace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+std::string_view trimLeft(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size() && isSpace(text[begin])) {
+        ++begin;
+    }
+    return text.substr(begin);
+}
+
+// The shared, immutable empty results of lookups that find nothing. Created on first use and
+// never destroyed, so that they stay valid even for users that run during static destruction.
+const ParserGroup& sharedEmptyGroupForName()
+{
+    static const ParserGroup* const group = std::make_unique<ParserGroup>().release();
+    return *group;
+}
+
+const ParserGroup& sharedEmptyGroupForIndex()
+{
+    static const ParserGroup* const group = std::make_unique<ParserGroup>().release();
+    return *group;
+}
+
+// Positions index in an ordered map, moving from the cached cursor when that is closer than
+// either end; walking the indexes in order thus costs one step each.
+template <typename Map>
+typename Map::const_iterator seek(const Map& map, int index, int& cursorIndex,
+                                  typename Map::const_iterator& cursor)
+{
+    const int size = static_cast<int>(map.size());
+    typename Map::const_iterator it;
+    int at;
+    int fromCursor = cursorIndex >= 0 ? std::abs(index - cursorIndex) : size + 1;
+    if (fromCursor <= index && fromCursor <= size - index) {
+        it = cursor;
+        at = cursorIndex;
+    } else if (index <= size - index) {
+        it = map.begin();
+        at = 0;
+    } else {
+        it = map.end();
+        at = size;
+    }
+    while (at < index) {
+        ++it;
+        ++at;
+    }
+    while (at > index) {
+        --it;
+        --at;
+    }
+    cursorIndex = index;
+    cursor = it;
+    return it;
+}
+
+void invalidateCursors(ParserGroupData& data)
+{
+    data.valueCursorIndex = -1;
+    data.groupCursorIndex = -1;
+}
+
+// values[key] <- (text, flags), replacing an earlier entry; new keys at the end (the order a
+// written file has) skip the search.
+void storeValue(ParserGroupData& data, std::string_view key, std::string_view text, std::uint32_t flags)
+{
+    ValueMap& values = data.values;
+    ValueMap::iterator hint = values.end();
+    if (!values.empty() && !(std::prev(hint)->first < key)) {
+        hint = values.lower_bound(key);
+        if (hint != values.end() && hint->first == key) {
+            hint->second.text.assign(text.data(), text.size());
+            hint->second.flags = flags;
+            return;
+        }
+    }
+    values.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
+                        std::forward_as_tuple(ValueEntry{std::string(text), flags}));
+    data.valueCursorIndex = -1;
+}
+
+// groups[name] <- group, replacing (and releasing) an earlier sub-group of that name.
+void storeGroup(ParserGroupData& data, std::string_view name, std::shared_ptr<ParserGroup> group)
+{
+    GroupMap& groups = data.groups;
+    GroupMap::iterator hint = groups.end();
+    if (!groups.empty() && !(std::prev(hint)->first < name)) {
+        hint = groups.lower_bound(name);
+        if (hint != groups.end() && hint->first == name) {
+            // Swap first so that the old subtree is released after the map is consistent.
+            std::shared_ptr<ParserGroup> old = std::exchange(hint->second, std::move(group));
+            return;
+        }
+    }
+    groups.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(name),
+                        std::forward_as_tuple(std::move(group)));
+    data.groupCursorIndex = -1;
+}
+
+ParserGroup* findGroup(const ParserGroupData& data, std::string_view name)
+{
+    GroupMap::const_iterator it = data.groups.find(name);
+    return it != data.groups.end() ? it->second.get() : nullptr;
+}
+
+// Copies src's values, lines and flag word into the empty dst, and deep copies of src's
+// sub-groups into new groups of dst's resource, walking the source with an explicit stack.
+// The source is only read, so it may be anywhere in the tree that dst will join.
+void copyContent(const ParserGroupData& src, ParserGroupData& dst)
+{
+    std::vector<std::pair<const ParserGroupData*, ParserGroupData*>> work;
+    work.emplace_back(&src, &dst);
+    while (!work.empty()) {
+        auto [from, to] = work.back();
+        work.pop_back();
+        to->values = from->values;
+        to->lines = from->lines;
+        for (const auto& [name, child] : from->groups) {
+            std::shared_ptr<ParserGroup> copy = to->makeGroup();
+            copy->getData().flags = child->getData().flags;
+            to->groups.emplace_hint(to->groups.end(), std::piecewise_construct, std::forward_as_tuple(name),
+                                    std::forward_as_tuple(copy));
+            work.emplace_back(&child->getData(), &copy->getData());
+        }
+        invalidateCursors(*to);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ParserGroupData
+
+ParserGroupData::~ParserGroupData()
+{
+    if (groups.empty()) {
+        return;
+    }
+    // Detach the subtree level by level: a group is released only after its own sub-groups
+    // have been moved out, so no destructor ever recurses into a child.
+    std::vector<std::shared_ptr<ParserGroup>> pending;
+    for (auto& entry : groups) {
+        pending.push_back(std::move(entry.second));
+    }
+    groups.clear();
+    while (!pending.empty()) {
+        std::shared_ptr<ParserGroup> group = std::move(pending.back());
+        pending.pop_back();
+        if (group && group.use_count() == 1) {
+            GroupMap& children = group->getData().groups;
+            for (auto& entry : children) {
+                pending.push_back(std::move(entry.second));
+            }
+            children.clear();
+        }
+    }
+}
+
+std::shared_ptr<ParserGroup> ParserGroupData::makeGroup() const
+{
+    return std::allocate_shared<ParserGroup>(std::pmr::polymorphic_allocator<ParserGroup>(resource), resource);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ParserGroup
+
+void ParserGroup::DataDeleter::operator()(ParserGroupData* data) const
+{
+    std::pmr::polymorphic_allocator<ParserGroupData> allocator(data->resource);
+    data->~ParserGroupData();
+    allocator.deallocate(data, 1);
 }
 
 ParserGroup::ParserGroup() : ParserGroup(std::pmr::new_delete_resource()) {}
+
 ParserGroup::ParserGroup(std::pmr::memory_resource* resource)
 {
-    std::pmr::polymorphic_allocator<ParserGroupData> alloc(resource);
-    ParserGroupData* d = alloc.allocate(1);
-    alloc.construct(d, resource);
-    data.reset(d);
+    std::pmr::polymorphic_allocator<ParserGroupData> allocator(resource);
+    ParserGroupData* storage = allocator.allocate(1);
+    // The constructor only records the resource in empty containers; it does not throw.
+    data.reset(::new (static_cast<void*>(storage)) ParserGroupData(resource));
 }
-ParserGroup::ParserGroup(const ParserGroup& other) : ParserGroup() { copyFrom(other); }
-ParserGroup& ParserGroup::operator=(const ParserGroup& other) { copyFrom(other); return *this; }
+
+ParserGroup::ParserGroup(const ParserGroup& other) : ParserGroup()
+{
+    copyFrom(other);
+}
+
+ParserGroup& ParserGroup::operator=(const ParserGroup& other)
+{
+    copyFrom(other);
+    return *this;
+}
+
 ParserGroup::~ParserGroup() = default;
 
-const std::string& ParserGroup::getValue(std::string_view, const std::string& defaultValue) const { return defaultValue; }
-const std::string& ParserGroup::getValue(std::string_view) const { return data->emptyText; }
-void ParserGroup::setValue(std::string_view, std::string_view) {}
-const ParserGroup& ParserGroup::getSubGroup(std::string_view) const { return *this; }
-ParserGroup& ParserGroup::getSubGroup(std::string_view) { return *this; }
-int ParserGroup::getSubGroupCount() const { return 0; }
-std::string_view ParserGroup::getSubGroupName(int) const { return {}; }
-const ParserGroup& ParserGroup::getSubGroup(int) const { return *this; }
-int ParserGroup::getValueCount() const { return 0; }
-std::string_view ParserGroup::getValueKey(int) const { return {}; }
-int ParserGroup::getLineCount() const { return 0; }
-std::string_view ParserGroup::getLine(int) const { return {}; }
-void ParserGroup::copyFrom(const ParserGroup&) {}
-std::uint32_t ParserGroup::getFlags() const { return data->flags; }
-void ParserGroup::setFlags(std::uint32_t flags) { data->flags = flags; }
+const std::string& ParserGroup::getValue(std::string_view key, const std::string& defaultValue) const
+{
+    ValueMap::iterator it = data->values.find(key);
+    if (it != data->values.end()) {
+        it->second.flags |= kReferencedFlag;
+        return it->second.text;
+    }
+    if ((data->flags & kWarnMissingKeyFlag) != 0) {
+        util::Logger::getInstance().debug(std::string("ParserGroupData::getValue - Given key \"")
+                                              .append(key)
+                                              .append("\" does not exist, returning default value."));
+    }
+    return defaultValue;
+}
+
+const std::string& ParserGroup::getValue(std::string_view key) const
+{
+    return getValue(key, data->emptyText);
+}
+
+void ParserGroup::setValue(std::string_view key, std::string_view text)
+{
+    // The text may be a view of this entry's own text: assign handles the overlap.
+    storeValue(*data, key, text, kReferencedFlag);
+}
+
+const ParserGroup& ParserGroup::getSubGroup(std::string_view name) const
+{
+    const ParserGroup* group = findGroup(*data, name);
+    return group != nullptr ? *group : sharedEmptyGroupForName();
+}
+
+ParserGroup& ParserGroup::getSubGroup(std::string_view name)
+{
+    if (ParserGroup* group = findGroup(*data, name)) {
+        return *group;
+    }
+    std::shared_ptr<ParserGroup> group = data->makeGroup();
+    ParserGroup& result = *group;
+    storeGroup(*data, name, std::move(group));
+    return result;
+}
+
+int ParserGroup::getSubGroupCount() const
+{
+    return static_cast<int>(data->groups.size());
+}
+
+std::string_view ParserGroup::getSubGroupName(int index) const
+{
+    if (index < 0 || index >= getSubGroupCount()) {
+        return std::string_view();
+    }
+    return seek(data->groups, index, data->groupCursorIndex, data->groupCursor)->first;
+}
+
+const ParserGroup& ParserGroup::getSubGroup(int index) const
+{
+    if (index < 0 || index >= getSubGroupCount()) {
+        return sharedEmptyGroupForIndex();
+    }
+    return *seek(data->groups, index, data->groupCursorIndex, data->groupCursor)->second;
+}
+
+int ParserGroup::getValueCount() const
+{
+    return static_cast<int>(data->values.size());
+}
+
+std::string_view ParserGroup::getValueKey(int index) const
+{
+    if (index < 0 || index >= getValueCount()) {
+        return std::string_view();
+    }
+    return seek(data->values, index, data->valueCursorIndex, data->valueCursor)->first;
+}
+
+int ParserGroup::getLineCount() const
+{
+    return static_cast<int>(data->lines.size());
+}
+
+std::string_view ParserGroup::getLine(int index) const
+{
+    if (index < 0 || index >= getLineCount()) {
+        return std::string_view();
+    }
+    return data->lines[static_cast<std::size_t>(index)];
+}
+
+void ParserGroup::copyFrom(const ParserGroup& other)
+{
+    if (&other == this) {
+        return;
+    }
+    // Build the copy beside the current content, then swap it in: other may be an ancestor
+    // or a descendant of this group, and must stay intact until the copy is complete.
+    ParserGroupData staging(data->resource);
+    copyContent(*other.data, staging);
+    data->values.swap(staging.values);
+    data->groups.swap(staging.groups);
+    data->lines.swap(staging.lines);
+    invalidateCursors(*data);
+    // staging now holds the previous content and releases it here.
+}
+
+std::uint32_t ParserGroup::getFlags() const
+{
+    return data->flags;
+}
+
+void ParserGroup::setFlags(std::uint32_t flags)
+{
+    data->flags = flags;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// Splits a buffer that the reader may modify into significant lines: carriage returns are
+// removed in place (lines only shrink, so views of earlier lines stay valid), comments cut
+// and whitespace trimmed.
+class LineReader {
+public:
+    LineReader(char* bytes, std::size_t size) : bytes(bytes), size(size) {}
+
+    void skip(std::size_t count) { position = std::min(size, position + count); }
+
+    std::optional<std::string_view> readLine()
+    {
+        while (position < size) {
+            char* begin = bytes + position;
+            std::size_t remaining = size - position;
+            char* lineFeed = static_cast<char*>(std::memchr(begin, '\n', remaining));
+            char* end = lineFeed != nullptr ? lineFeed : bytes + size;
+            position = lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - bytes) + 1 : size;
+
+            if (char* carriageReturn = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))) {
+                char* out = carriageReturn;
+                for (char* in = carriageReturn + 1; in < end; ++in) {
+                    if (*in != '\r') {
+                        *out++ = *in;
+                    }
+                }
+                end = out;
+            }
+            for (char* slash = begin; slash < end;) {
+                slash = static_cast<char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
+                if (slash == nullptr) {
+                    break;
+                }
+                if (slash + 1 < end && slash[1] == '/') {
+                    end = slash;
+                    break;
+                }
+                ++slash;
+            }
+            while (begin < end && isSpace(*begin)) {
+                ++begin;
+            }
+            while (end > begin && isSpace(end[-1])) {
+                --end;
+            }
+            if (begin < end) {
+                return std::string_view(begin, static_cast<std::size_t>(end - begin));
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    char* bytes;
+    std::size_t size;
+    std::size_t position = 0;
+};
+
+// One significant line of a group body that is not a header: a value or a free line.
+void storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flags)
+{
+    if (line.empty() || line == "{" || line == "}") {
+        return;
+    }
+    std::size_t equals = line.find('=');
+    std::string_view key;
+    std::string_view text;
+    if (equals != std::string_view::npos) {
+        key = trimRight(line.substr(0, equals));
+        text = trimLeft(line.substr(equals + 1));
+    }
+    if (!key.empty() && line[0] != '<') {
+        storeValue(group, key, text, flags);
+    } else {
+        group.lines.emplace_back(line);
+    }
+}
+
+// A group being read: its data, the owning pointer that its parent will receive and the name.
+struct OpenGroup {
+    std::shared_ptr<ParserGroup> group;
+    std::string_view name;
+};
+
+// Reads all significant lines of the buffer into root. The body of every group follows the
+// same steps; nesting is kept on an explicit stack of open groups.
+void parseInto(ParserGroupData& root, char* bytes, std::size_t size, std::uint32_t flags)
+{
+    LineReader reader(bytes, size);
+    if (size >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF && static_cast<unsigned char>(bytes[1]) == 0xBB &&
+        static_cast<unsigned char>(bytes[2]) == 0xBF) {
+        reader.skip(3);
+    }
+
+    std::vector<OpenGroup> open;
+    ParserGroupData* current = &root;
+
+    // Ends the innermost open group: its parent receives it under its name.
+    auto closeGroup = [&]() {
+        OpenGroup done = std::move(open.back());
+        open.pop_back();
+        current = open.empty() ? &root : &open.back().group->getData();
+        storeGroup(*current, done.name, std::move(done.group));
+    };
+    // The first line of a body; a body that starts with "}" is empty.
+    auto beginBody = [&](std::string_view& pending) -> bool {
+        std::optional<std::string_view> first = reader.readLine();
+        pending = first ? *first : std::string_view();
+        return pending.empty() || pending[0] != '}';
+    };
+
+    std::string_view pending;
+    if (!beginBody(pending)) {
+        return;
+    }
+    for (;;) {
+        std::optional<std::string_view> line = reader.readLine();
+        if (!line) {
+            // End of input closes every open group; their bodies hold nothing pending.
+            storeLine(*current, pending, flags);
+            while (!open.empty()) {
+                closeGroup();
+            }
+            return;
+        }
+        if ((*line)[0] == '{') {
+            // The pending line is the header "name" or "name : base".
+            std::string_view name = pending;
+            std::string_view base;
+            std::size_t colon = pending.find(':');
+            if (colon != std::string_view::npos) {
+                base = trimLeft(pending.substr(colon + 1));
+                if (colon > 0) {
+                    name = trimRight(pending.substr(0, colon));
+                }
+            }
+            std::shared_ptr<ParserGroup> group = current->makeGroup();
+            ParserGroupData& data = group->getData();
+            data.flags = flags;
+            if (!base.empty()) {
+                if (const ParserGroup* baseGroup = findGroup(*current, base)) {
+                    copyContent(baseGroup->getData(), data);
+                    data.flags = flags;
+                }
+            }
+            open.push_back(OpenGroup{std::move(group), name});
+            current = &data;
+            if (!beginBody(pending)) {
+                closeGroup();
+                pending = std::string_view();
+            }
+            continue;
+        }
+        storeLine(*current, pending, flags);
+        if ((*line)[0] == '}') {
+            if (open.empty()) {
+                return; // a "}" at the top level ends reading
+            }
+            closeGroup();
+            pending = std::string_view();
+            continue;
+        }
+        pending = *line;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parser
 
 Parser::Parser(bool checkUnreferenced, bool warnMissingKeys)
     : root(&memory), checkUnreferenced(checkUnreferenced), warnMissingKeys(warnMissingKeys)
 {
 }
-Parser::~Parser() = default;
-void Parser::readBuffer(const char*, std::size_t) {}
-void Parser::checkUnreferencedKeys() const {}
 
-filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser&) { return in; }
-filesystem::InputStream operator>>(filesystem::InputStream&& in, Parser&) { return in; }
-std::ostream& operator<<(std::ostream& out, const Parser&) { return out; }
-void writeGroup(std::ostream&, const ParserGroup&, int) {}
-void parser_unreferenced_check_walk(const ParserGroup&) {}
+Parser::~Parser()
+{
+    if (checkUnreferenced) {
+        checkUnreferencedKeys();
+    }
+}
+
+void Parser::readBuffer(const char* bytes, std::size_t size)
+{
+    root.setFlags(warnMissingKeys ? kWarnMissingKeyFlag : 0);
+    if (bytes == nullptr || size == 0) {
+        return;
+    }
+    try {
+        std::vector<char> copy(bytes, bytes + size);
+        parseInto(root.getData(), copy.data(), copy.size(), root.getFlags());
+    } catch (...) {
+        // Out of memory: the tree keeps what was read so far.
+    }
+}
+
+void Parser::checkUnreferencedKeys() const
+{
+    try {
+        parser_unreferenced_check_walk(root);
+    } catch (...) {
+        // Out of memory while forming a message: the remaining warnings are dropped.
+    }
+}
+
+filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser)
+{
+    ParserGroup& root = parser.getRootGroup();
+    root.setFlags(parser.warnMissingKeys ? kWarnMissingKeyFlag : 0);
+    if (!in.getBuffer() || in.isEof()) {
+        return in;
+    }
+    int size = in.getSize();
+    if (size <= 0) {
+        return in;
+    }
+    try {
+        // Zero-filled, so that a stream that delivers fewer bytes leaves only whitespace.
+        std::vector<char> bytes(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<unsigned char*>(bytes.data()), size);
+        parseInto(root.getData(), bytes.data(), bytes.size(), root.getFlags());
+    } catch (...) {
+        // Out of memory: the tree keeps what was read so far.
+    }
+    return in;
+}
+
+filesystem::InputStream operator>>(filesystem::InputStream&& in, Parser& parser)
+{
+    filesystem::InputStream stream = std::move(in);
+    stream >> parser;
+    return stream;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+void lineEnd(std::ostream& out)
+{
+    out.put('\n');
+    out.flush();
+}
+
+void indent(std::ostream& out, int depth)
+{
+    static const char spaces[] = "                                                                ";
+    std::size_t count = static_cast<std::size_t>(std::min(depth, kMaxIndentDepth)) * 3;
+    while (count > 0) {
+        std::size_t chunk = std::min(count, sizeof(spaces) - 1);
+        out.write(spaces, static_cast<std::streamsize>(chunk));
+        count -= chunk;
+    }
+}
+
+void writeText(std::ostream& out, std::string_view text)
+{
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void writeValues(std::ostream& out, const ParserGroupData& data, int depth)
+{
+    for (const auto& [key, entry] : data.values) {
+        indent(out, depth);
+        writeText(out, key);
+        out.write(" = ", 3);
+        writeText(out, entry.text);
+        lineEnd(out);
+    }
+}
+
+void writeLines(std::ostream& out, const ParserGroupData& data, int depth)
+{
+    if (data.lines.empty()) {
+        return;
+    }
+    if (!data.groups.empty() || !data.values.empty()) {
+        lineEnd(out);
+    }
+    for (const std::pmr::string& line : data.lines) {
+        indent(out, depth);
+        writeText(out, line);
+        lineEnd(out);
+    }
+}
+
+} // namespace
+
+void writeGroup(std::ostream& out, const ParserGroup& group, int depth)
+{
+    struct Frame {
+        const ParserGroupData* data;
+        GroupMap::const_iterator next;
+        int depth;
+    };
+    std::vector<Frame> stack;
+    const ParserGroupData& top = group.getData();
+    writeValues(out, top, depth);
+    stack.push_back(Frame{&top, top.groups.begin(), depth});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next != frame.data->groups.end()) {
+            const auto& [name, child] = *frame.next;
+            if (frame.next != frame.data->groups.begin() || !frame.data->values.empty()) {
+                lineEnd(out);
+            }
+            ++frame.next;
+            int depthHere = frame.depth;
+            indent(out, depthHere);
+            writeText(out, name);
+            lineEnd(out);
+            indent(out, depthHere);
+            out.put('{');
+            lineEnd(out);
+            const ParserGroupData& childData = child->getData();
+            writeValues(out, childData, depthHere + 1);
+            stack.push_back(Frame{&childData, childData.groups.begin(), depthHere + 1}); // frame is stale now
+        } else {
+            writeLines(out, *frame.data, frame.depth);
+            stack.pop_back();
+            if (!stack.empty()) {
+                indent(out, stack.back().depth);
+                out.put('}');
+                lineEnd(out);
+            }
+        }
+    }
+}
+
+std::ostream& operator<<(std::ostream& out, const Parser& parser)
+{
+    try {
+        writeGroup(out, parser.getRootGroup(), 0);
+        lineEnd(out);
+    } catch (...) {
+        // A stream that throws on failure, or out of memory: mark the stream as failed.
+        out.setstate(std::ios_base::badbit);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unreferenced keys
+
+void parser_unreferenced_check_walk(const ParserGroup& group)
+{
+    struct Frame {
+        const ParserGroupData* data;
+        GroupMap::const_iterator next;
+    };
+    std::vector<Frame> stack;
+    stack.push_back(Frame{&group.getData(), group.getData().groups.begin()});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next != frame.data->groups.end()) {
+            const ParserGroupData& child = frame.next->second->getData();
+            ++frame.next;
+            stack.push_back(Frame{&child, child.groups.begin()}); // frame is stale now
+            continue;
+        }
+        for (const auto& [key, entry] : frame.data->values) {
+            if ((entry.flags & kReferencedFlag) == 0) {
+                util::Logger::getInstance().warning(
+                    std::string("parser_unreferenced_check_walk - Unreferenced parser group key \"")
+                        .append(key)
+                        .append("\"."));
+            }
+        }
+        stack.pop_back();
+    }
+}
 
 } // namespace tarnwick::editor

@@ -122,6 +122,8 @@ public:
     void checkUnreferencedKeys() const;
 
 private:
+    friend filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser);
+
     // Declared before root: the groups' containers allocate from it, so it must outlive them.
     std::pmr::monotonic_buffer_resource memory;
     ParserGroup root;

@@ -72,21 +72,36 @@ T reportFailure(std::string_view text, T defaultValue)
     return defaultValue;
 }
 
-// The whole text as one value of T, or the default with the failure report.
+// The whole text as one value of T; value untouched on failure.
+template <typename T>
+bool tryConvertWhole(std::string_view text, T& value)
+{
+    if (text.empty()) {
+        return false;
+    }
+    T converted{};
+    bool ok = false;
+    try {
+        ok = boost::conversion::try_lexical_convert(text.data(), text.size(), converted);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        value = converted;
+    }
+    return ok;
+}
+
+// The whole text as one value of T, or the default (with the failure report unless the
+// text is empty).
 template <typename T>
 T convertWhole(std::string_view text, T defaultValue)
 {
     if (text.empty()) {
         return defaultValue;
     }
-    T value{};
-    bool converted = false;
-    try {
-        converted = boost::conversion::try_lexical_convert(text.data(), text.size(), value);
-    } catch (...) {
-        converted = false;
-    }
-    return converted ? value : reportFailure(text, defaultValue);
+    T value = defaultValue;
+    return tryConvertFromString(text, value) ? value : reportFailure(text, defaultValue);
 }
 
 template <typename T>
@@ -115,6 +130,21 @@ std::string formatFixed(T value)
 
 } // namespace
 
+bool tryConvertFromString(std::string_view text, bool& value)
+{
+    return tryConvertWhole(text, value);
+}
+
+bool tryConvertFromString(std::string_view text, int& value)
+{
+    return tryConvertWhole(text, value);
+}
+
+bool tryConvertFromString(std::string_view text, float& value)
+{
+    return isDecimalFloatForm(text) && tryConvertWhole(text, value);
+}
+
 bool convertFromString(std::string_view text, bool defaultValue)
 {
     return convertWhole(text, defaultValue);
@@ -127,9 +157,6 @@ int convertFromString(std::string_view text, int defaultValue)
 
 float convertFromString(std::string_view text, float defaultValue)
 {
-    if (!text.empty() && !isDecimalFloatForm(text)) {
-        return reportFailure(text, defaultValue);
-    }
     return convertWhole(text, defaultValue);
 }
 

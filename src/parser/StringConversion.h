@@ -23,6 +23,12 @@ float convertFromString(std::string_view text, float defaultValue);
 template <typename T>
 T convertFromString(std::string_view text, T defaultValue) = delete;
 
+// The same strict whole-text conversion, quietly: true with value set when text converts;
+// false otherwise (the empty text included), with value untouched and nothing logged.
+bool tryConvertFromString(std::string_view text, bool& value);
+bool tryConvertFromString(std::string_view text, int& value);
+bool tryConvertFromString(std::string_view text, float& value);
+
 // "1" / "0"; plain decimal; fixed notation with six decimals ("0.500000").
 std::string convertToString(bool value);
 std::string convertToString(int value);
