@@ -1,0 +1,111 @@
+// Screen resolutions for the launch dialog: implements DisplayModes.h.
+#include "launcher/DisplayModes.h"
+
+#include "options/GameOption.h"
+#include "options/GameOptionManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tarnwick::launcher {
+
+namespace {
+
+// Resolutions offered whether or not the display reports them, in the order they are added.
+const char* const fixedResolutions[] = {
+    "640x480",  "800x600",  "1024x768", "1280x960",  "1280x1024", "1600x1200", "1280x720",
+    "1280x800", "1366x768", "1440x900", "1680x1050", "1920x1080", "1920x1200", "2560x1600",
+};
+
+void appendUnique(std::vector<std::string>& list, const std::string& text)
+{
+    if (std::find(list.begin(), list.end(), text) == list.end())
+        list.push_back(text);
+}
+
+// The whole text as one decimal int (optional sign, digits, within the 32-bit range); quiet.
+// Stand-in until the parser offers its strict conversion without logging.
+bool parseWholeInt(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    int parsed = 0;
+    const char* first = text.data();
+    if (*first == '+' && text.size() > 1 && text[1] != '-')
+        ++first;
+    const char* last = first + text.size();
+    const auto result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc() || result.ptr != last)
+        return false;
+    value = parsed;
+    return true;
+}
+
+int optionInt(int id)
+{
+    game::GameOption* option = game::GameOptionManager::getInstance().getOption(id);
+    return option != nullptr ? option->getInt() : 0;
+}
+
+} // namespace
+
+std::string formatResolution(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+int resolutionWidth(const std::string& text)
+{
+    std::size_t end = 0;
+    if (end < text.size() && text[end] == '-')
+        ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    int width = 0;
+    std::from_chars(text.data(), text.data() + end, width);
+    return width;
+}
+
+std::vector<std::string> getResolutionList(const std::vector<DisplayMode>& modes)
+{
+    constexpr std::uint32_t neededFields =
+        DisplayMode::bitsPerPixelField | DisplayMode::widthField | DisplayMode::heightField;
+    std::vector<std::string> list;
+    for (const DisplayMode& mode : modes) {
+        if (mode.width >= 640 && mode.height >= 480 && (mode.fields & neededFields) == neededFields &&
+            mode.bitsPerPixel >= 24) {
+            appendUnique(list, formatResolution(static_cast<int>(mode.width), static_cast<int>(mode.height)));
+        }
+    }
+    for (const char* text : fixedResolutions)
+        appendUnique(list, text);
+    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return resolutionWidth(a) < resolutionWidth(b);
+    });
+    return list;
+}
+
+std::string getCurrentResolution()
+{
+    return formatResolution(optionInt(screenWidthOptionId), optionInt(screenHeightOptionId));
+}
+
+void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId)
+{
+    const int current = controls.comboGetCurrent(dialog, comboId);
+    const std::string text = controls.comboGetText(dialog, comboId, current);
+    const std::size_t separator = text.find('x');
+    if (separator == std::string::npos)
+        return;
+    int width = 0;
+    int height = 0;
+    if (!parseWholeInt(text.substr(0, separator), width) || !parseWholeInt(text.substr(separator + 1), height))
+        return;
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    if (game::GameOption* option = options.getOption(screenWidthOptionId))
+        option->setInt(width);
+    if (game::GameOption* option = options.getOption(screenHeightOptionId))
+        option->setInt(height);
+}
+
+} // namespace tarnwick::launcher

@@ -1,0 +1,77 @@
+// The launch dialog's handler: language, resolution, graphics detail and vertical sync; Launch,
+// Cancel, Advanced, the language change that restarts the launcher, and the commands of
+// controls this template lacks (update, mod change, editor, editor manual).
+#pragma once
+
+#include "launcher/DlgHandlerImpl.h"
+#include "launcher/IShell.h"
+#include "launcher/LauncherSettings.h"
+
+#include <string>
+
+namespace tarnwick::launcher {
+
+class ILauncherWindow;
+
+class LaunchDialogHandler : public DlgHandlerImpl {
+public:
+    // Commands this dialog acts on (low word of the command message's first parameter).
+    static constexpr int launchCommand = 1;
+    static constexpr int cancelCommand = 2;
+    static constexpr int updateCommand = 3;
+    static constexpr int languageCombo = 1013;
+    static constexpr int resolutionCombo = 1018;
+    static constexpr int graphicsDetailCombo = 1019;
+    static constexpr int physicsQualityCombo = 1028;
+    static constexpr int verticalSyncCheckBox = 1025;
+    static constexpr int physicsHardwareCheckBox = 1029;
+    static constexpr int advancedCommand = 1026;
+    static constexpr int modList = 1049;
+    static constexpr int modChangeCommand = 1050;
+    static constexpr int editorManualCommand = 1055;
+    static constexpr int editorCommand = 1056;
+
+    static constexpr const char* gameExecutable = "velmora.exe";
+    static constexpr const char* launcherExecutable = "velmora_launcher.exe";
+    static constexpr const char* updaterCommand = "updater\\start_updater.bat";
+
+    // controls and shell must outlive the handler. Its settings start empty.
+    LaunchDialogHandler(IControlBackend& controls, IShell& shell);
+    ~LaunchDialogHandler() override;
+
+    // The window asked to switch to the advanced dialog and to show start failures; not owned.
+    void setWindow(ILauncherWindow* launcherWindow) { window = launcherWindow; }
+    LauncherSettings& getSettings() { return settings; }
+
+    // Reads the active mod and the three language options first, then: show-window: load the
+    // settings (new ones only) and fill the controls; init: focus to Launch; commands as the
+    // class comment says. Always 0.
+    std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
+                                SecondParam second) override;
+
+    // Fills every control from the current options and localizes the captions.
+    void initControls(DialogHandle dialog);
+    // Applies every control's choice to the options at once, in binding order.
+    void readControls(DialogHandle dialog);
+
+    // The game's argument text for a mod folder and the three language values:
+    // -mod=<folder> -menu_language=M -speech_language=S -subtitle_language=T. A folder name
+    // holding a space, tab or double quote is quoted by the Windows command-line rules.
+    static std::string buildGameArguments(const std::string& modFolder, int menuLanguage,
+                                          int speechLanguage, int subtitleLanguage);
+
+private:
+    // Starts file through the shell; on failure shows the start-failure message box.
+    void start(const std::string& file, const std::string& arguments);
+    void reportStartFailure(const std::string& program);
+
+    IShell& shell;
+    ILauncherWindow* window = nullptr;
+    LauncherSettings settings;
+};
+
+// The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
+// space and the program's name; an English sentence naming the program when the key is missing.
+std::string startFailureText(const std::string& program);
+
+} // namespace tarnwick::launcher

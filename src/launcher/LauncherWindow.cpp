@@ -1,0 +1,68 @@
+// The launcher's window, assembled on any back end: implements LauncherWindow.h.
+#include "launcher/LauncherWindow.h"
+
+#include "launcher/AdvancedDialogHandler.h"
+#include "launcher/DialogTemplates.h"
+#include "launcher/GuiText.h"
+#include "launcher/LaunchDialogHandler.h"
+
+namespace tarnwick::launcher {
+
+namespace {
+
+constexpr int requestedClientWidth = 410;
+constexpr int requestedClientHeight = 345;
+
+} // namespace
+
+LauncherWindow::LauncherWindow(const LauncherBackend& backend) : backend(backend)
+{
+    caption = getGuiText("launcher_window_caption");
+    backend.windows.createTopLevelWindow(caption, launcherIconId, false, true, requestedClientWidth,
+                                         requestedClientHeight);
+
+    launchHandler = std::make_unique<LaunchDialogHandler>(backend.controls, backend.shell);
+    launchHandler->getSettings().load();
+    launchHandler->setWindow(this);
+    launchDialog = backend.windows.createDialog(launchDialogTemplateId, anchorBoth, *launchHandler);
+
+    advancedHandler = std::make_unique<AdvancedDialogHandler>(backend.controls);
+    advancedHandler->setWindow(this);
+    advancedDialog = backend.windows.createDialog(advancedDialogTemplateId, anchorBoth, *advancedHandler);
+
+    if (launchDialog) {
+        backend.windows.fitToDialog(launchDialog->getWidth(), launchDialog->getHeight());
+        launchDialog->show();
+    }
+}
+
+LauncherWindow::~LauncherWindow()
+{
+    advancedDialog.reset();
+    advancedHandler.reset();
+    launchDialog.reset();
+    launchHandler.reset();
+}
+
+void LauncherWindow::showAdvancedDialog()
+{
+    if (launchDialog)
+        launchDialog->hide();
+    if (advancedDialog)
+        advancedDialog->show();
+}
+
+void LauncherWindow::showLaunchDialog()
+{
+    if (advancedDialog)
+        advancedDialog->hide();
+    if (launchDialog)
+        launchDialog->show();
+}
+
+void LauncherWindow::showErrorMessage(const std::string& text)
+{
+    backend.windows.showErrorMessage(caption, text);
+}
+
+} // namespace tarnwick::launcher

@@ -1,0 +1,186 @@
+// Implements the Win32 control back end of Win32Controls.h.
+#include "launcher/win32/Win32Controls.h"
+
+#include "launcher/win32/Win32Text.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <vector>
+
+namespace tarnwick::launcher::win32 {
+
+namespace {
+
+HWND toWindow(DialogHandle dialog)
+{
+    return static_cast<HWND>(dialog);
+}
+
+// The control window, or null for a null dialog or an id the dialog lacks.
+HWND control(DialogHandle dialog, int id)
+{
+    if (dialog == nullptr)
+        return nullptr;
+    return GetDlgItem(toWindow(dialog), id);
+}
+
+// Combo results: every negative answer (CB_ERR, CB_ERRSPACE) is an error.
+int comboResult(LRESULT result)
+{
+    return result < 0 ? comboError : static_cast<int>(result);
+}
+
+// The class name without a side-by-side version prefix ("6.0.x.y!Button" gives "Button").
+std::wstring baseClassName(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    const wchar_t* bang = std::wcsrchr(name, L'!');
+    return bang != nullptr ? std::wstring(bang + 1) : std::wstring(name);
+}
+
+} // namespace
+
+ControlKind Win32ControlBackend::getControlKind(DialogHandle dialog, int id)
+{
+    HWND window = control(dialog, id);
+    if (window == nullptr)
+        return ControlKind::none;
+    const std::wstring className = baseClassName(window);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (_wcsicmp(className.c_str(), L"Button") == 0) {
+        switch (style & BS_TYPEMASK) {
+        case BS_DEFPUSHBUTTON:
+            return ControlKind::defaultPushButton;
+        case BS_PUSHBUTTON:
+            return ControlKind::pushButton;
+        case BS_AUTOCHECKBOX:
+            return ControlKind::autoCheckBox;
+        case BS_GROUPBOX:
+            return ControlKind::groupBox;
+        default:
+            return ControlKind::none;
+        }
+    }
+    if (_wcsicmp(className.c_str(), L"ComboBox") == 0)
+        return ControlKind::comboBox;
+    if (_wcsicmp(className.c_str(), L"Static") == 0)
+        return (style & SS_TYPEMASK) == SS_BITMAP ? ControlKind::staticBitmap : ControlKind::staticText;
+    return ControlKind::none;
+}
+
+void Win32ControlBackend::comboReset(DialogHandle dialog, int id)
+{
+    SendMessageW(control(dialog, id), CB_RESETCONTENT, 0, 0);
+}
+
+int Win32ControlBackend::comboAdd(DialogHandle dialog, int id, const std::string& text)
+{
+    const std::wstring wide = widen(text);
+    return comboResult(SendMessageW(control(dialog, id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
+int Win32ControlBackend::comboFindPrefix(DialogHandle dialog, int id, const std::string& text)
+{
+    const std::wstring wide = widen(text);
+    return comboResult(SendMessageW(control(dialog, id), CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
+int Win32ControlBackend::comboSelectPrefix(DialogHandle dialog, int id, const std::string& text)
+{
+    const std::wstring wide = widen(text);
+    return comboResult(SendMessageW(control(dialog, id), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
+int Win32ControlBackend::comboGetCurrent(DialogHandle dialog, int id)
+{
+    return comboResult(SendMessageA(control(dialog, id), CB_GETCURSEL, 0, 0));
+}
+
+int Win32ControlBackend::comboSetCurrent(DialogHandle dialog, int id, int index)
+{
+    return comboResult(SendMessageA(control(dialog, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+
+std::string Win32ControlBackend::comboGetText(DialogHandle dialog, int id, int index)
+{
+    HWND window = control(dialog, id);
+    const LRESULT length = SendMessageA(window, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length <= 0)
+        return std::string();
+    // CB_GETLBTEXT takes no buffer size: the buffer must hold the whole entry.
+    constexpr std::size_t limit = 255;
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1 < limit + 1 ? limit + 1
+                                                                             : static_cast<std::size_t>(length) + 1,
+                             '\0');
+    const LRESULT copied = SendMessageA(window, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(buffer.data()));
+    if (copied <= 0)
+        return std::string();
+    buffer[limit] = '\0';
+    return std::string(buffer.data());
+}
+
+std::uintptr_t Win32ControlBackend::comboGetItemData(DialogHandle dialog, int id, int index)
+{
+    return static_cast<std::uintptr_t>(
+        SendMessageA(control(dialog, id), CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+bool Win32ControlBackend::comboSetItemData(DialogHandle dialog, int id, int index, std::uintptr_t data)
+{
+    return SendMessageA(control(dialog, id), CB_SETITEMDATA, static_cast<WPARAM>(index),
+                        static_cast<LPARAM>(data)) != CB_ERR;
+}
+
+int Win32ControlBackend::comboGetCount(DialogHandle dialog, int id)
+{
+    return comboResult(SendMessageA(control(dialog, id), CB_GETCOUNT, 0, 0));
+}
+
+void Win32ControlBackend::setCheckState(DialogHandle dialog, int id, CheckState state)
+{
+    if (dialog == nullptr)
+        return;
+    CheckDlgButton(toWindow(dialog), id, static_cast<UINT>(state));
+}
+
+CheckState Win32ControlBackend::getCheckState(DialogHandle dialog, int id)
+{
+    if (dialog == nullptr)
+        return CheckState::unchecked;
+    switch (IsDlgButtonChecked(toWindow(dialog), id)) {
+    case BST_CHECKED:
+        return CheckState::checked;
+    case BST_INDETERMINATE:
+        return CheckState::indeterminate;
+    default:
+        return CheckState::unchecked;
+    }
+}
+
+std::string Win32ControlBackend::getControlText(DialogHandle dialog, int id)
+{
+    char buffer[255] = {};
+    SendMessageA(control(dialog, id), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    buffer[sizeof buffer - 1] = '\0';
+    return std::string(buffer);
+}
+
+void Win32ControlBackend::setControlText(DialogHandle dialog, int id, const std::string& text)
+{
+    const std::wstring wide = widen(text);
+    SendMessageW(control(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void Win32ControlBackend::setFocus(DialogHandle dialog, int id)
+{
+    HWND window = control(dialog, id);
+    if (window != nullptr)
+        SetFocus(window);
+}
+
+} // namespace tarnwick::launcher::win32

@@ -1,0 +1,46 @@
+// The Win32 window system of the launcher: the top-level window of class "editor window" with
+// its window procedure, the dialogs inside it, the error message box and the GetMessageA loop.
+// Implements IWindowSystem (launcher/IWindowSystem.h).
+#pragma once
+
+#include "launcher/IWindowSystem.h"
+
+#include <windows.h>
+
+namespace tarnwick::launcher::win32 {
+
+// The window procedure of "editor window": answers WM_DESTROY with PostQuitMessage(0) and
+// passes every message, that one included, to the default window procedure.
+LRESULT CALLBACK launcherWindowProc(HWND window, UINT message, WPARAM first, LPARAM second);
+
+class Win32WindowSystem : public IWindowSystem {
+public:
+    Win32WindowSystem() = default;
+    Win32WindowSystem(const Win32WindowSystem&) = delete;
+    Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
+
+    // Registers "editor window" (once per process), creates the window centred on the screen
+    // for the requested client size, shows it and gives it the keyboard focus. False when the
+    // window cannot be created; dialogs created afterwards then have no parent.
+    bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise, bool fixedStyle, int width,
+                              int height) override;
+    // Null when the module has no such template or the dialog cannot be created.
+    std::unique_ptr<IDlgWindow> createDialog(int templateId, AnchorMode anchorMode, IDlgHandler& handler) override;
+    // Gives the top-level window an outer size of width x height plus its frame and centres it
+    // on the desktop. Nothing without a top-level window.
+    void fitToDialog(int width, int height) override;
+    // MessageBoxW owned by the top-level window. A quit request already posted is held back
+    // while the box is open (a pending quit would close a modal box at once) and posted again,
+    // with its exit code, when the box closes.
+    void showErrorMessage(const std::string& caption, const std::string& text) override;
+    // GetMessageA for all windows of the thread, TranslateMessage, DispatchMessageA, until the
+    // quit request; returns its exit code.
+    int run() override;
+
+    HWND getTopLevelWindow() const { return topLevel; }
+
+private:
+    HWND topLevel = nullptr;
+};
+
+} // namespace tarnwick::launcher::win32
