@@ -1,0 +1,299 @@
+// LocaleManager: loading of the locale list, the bank configuration and the bank files, the
+// reference pass and the text lookup.
+#include "locale/LocaleManager.h"
+
+#include "filesystem/FilePackageManager.h"
+#include "parser/Parser.h"
+#include "parser/StringConversion.h"
+#include "support/Logger.h"
+
+#include <exception>
+
+namespace util {
+
+using tarnwick::editor::Parser;
+using tarnwick::editor::ParserGroup;
+using tarnwick::filesystem::FilePackageManager;
+using tarnwick::filesystem::InputStream;
+
+namespace {
+
+const char* const configurationFile = "data/locale/configuration.txt";
+const char* const missingText = "(LOCALIZATION MISSING)";
+
+// A text being resolved stops growing here: a text that references itself, or a text whose
+// inserted texts keep supplying new references, would otherwise grow without end.
+constexpr size_t maxResolvedLength = 1 << 20;
+constexpr int maxReplacementsPerText = 256;
+
+const char* orNull(const char* text)
+{
+    return text != nullptr ? text : "(null)";
+}
+
+// Reads a file through the package manager into parser; false when it is missing or empty.
+bool readThroughPackages(const char* fileName, Parser& parser)
+{
+    if (fileName == nullptr)
+        return false;
+    InputStream stream = FilePackageManager::getInstance().getFile(fileName);
+    if (stream.isEof())
+        return false;
+    stream >> parser;
+    return true;
+}
+
+// Replaces every "$$" by the two characters of the locale id, left to right, resuming one
+// position after each replacement: "$$$" gives the id and one "$", "$$$$" the id twice.
+std::string substituteLocaleId(std::string path, const char* localeId)
+{
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] == '$' && path[i + 1] == '$') {
+            path[i] = localeId[0];
+            path[i + 1] = localeId[1];
+        }
+    }
+    return path;
+}
+
+// The free lines of a group joined by line feeds, each underscore outside double quotes
+// turned into a space (the quotes themselves stay).
+std::string multiLineText(const ParserGroup& group)
+{
+    std::string text;
+    for (int i = 0; i < group.getLineCount(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += group.getLine(i);
+    }
+    bool insideQuotes = false;
+    for (char& c : text) {
+        if (c == '"')
+            insideQuotes = !insideQuotes;
+        else if (c == '_' && !insideQuotes)
+            c = ' ';
+    }
+    return text;
+}
+
+} // namespace
+
+LocaleManager::LocaleManager() = default;
+
+LocaleManager::~LocaleManager() = default;
+
+void LocaleManager::loadInitFile(const char* fileName)
+{
+    Logger& log = Logger::getInstance();
+    Parser parser(true, true);
+    if (!readThroughPackages(fileName, parser))
+        log.error(std::string("Failed to load locale init file ") + orNull(fileName));
+
+    const ParserGroup& root = parser.getRootGroup();
+    const ParserGroup& ids = root.getSubGroup("Ids");
+    const ParserGroup& englishNames = root.getSubGroup("EnglishNames");
+    const ParserGroup& nativeNames = root.getSubGroup("NativeNames");
+
+    for (int i = 0; i < ids.getValueCount(); ++i) {
+        const std::string key(ids.getValueKey(i));
+        const std::string id = ids.getValue(key);
+        const int index = convertFromString(key, -1);
+        if (index < 0 || index >= maxLocales) {
+            log.error("Invalid locale index");
+            log.error(orNull(fileName));
+            return;
+        }
+        if (id.size() != 2) {
+            log.error("Invalid locale id");
+            log.error(orNull(fileName));
+            return;
+        }
+        Locale& locale = locales[static_cast<size_t>(index)];
+        locale.id[0] = id[0];
+        locale.id[1] = id[1];
+        locale.englishName = englishNames.getValue(id);
+        locale.nativeName = nativeNames.getValue(id);
+    }
+}
+
+void LocaleManager::setBank(int bank, int localeIndex, const char* bankName)
+{
+    if (bank < 0)
+        return;
+    const size_t index = static_cast<size_t>(bank);
+    if (index >= bankNames.size()) {
+        bankLocales.resize(index + 1, 0);
+        bankNames.resize(index + 1);
+    }
+    bankLocales[index] = localeIndex;
+    bankNames[index] = bankName != nullptr ? bankName : "";
+}
+
+int LocaleManager::usableLocale(int bank) const
+{
+    if (bank < 0 || static_cast<size_t>(bank) >= bankLocales.size())
+        return -1;
+    const int locale = bankLocales[static_cast<size_t>(bank)];
+    return locale >= 0 && locale < maxLocales ? locale : -1;
+}
+
+LocaleResource* LocaleManager::getResource(int bank)
+{
+    const int locale = usableLocale(bank);
+    if (locale < 0)
+        return nullptr;
+    const auto& resources = locales[static_cast<size_t>(locale)].resources;
+    if (static_cast<size_t>(bank) >= resources.size())
+        return nullptr;
+    return resources[static_cast<size_t>(bank)].get();
+}
+
+bool LocaleManager::hasText(int bank, const char* key)
+{
+    const LocaleResource* resource = getResource(bank);
+    return resource != nullptr && resource->get(key) != nullptr;
+}
+
+bool LocaleManager::getText(int bank, const char* key, const char*& text)
+{
+    const LocaleResource* resource = getResource(bank);
+    const char* found = resource != nullptr ? resource->get(key) : nullptr;
+    if (found == nullptr)
+        return false;
+    text = found;
+    return true;
+}
+
+const char* LocaleManager::getLocaleText(int bank, const char* key)
+{
+    const char* text = nullptr;
+    if (getText(bank, key, text))
+        return text;
+    Logger::getInstance().error(std::string("Couldn't find locale key: ") + orNull(key));
+    return missingText;
+}
+
+void LocaleManager::loadResources()
+{
+    try {
+        for (size_t bank = 0; bank < bankNames.size(); ++bank) {
+            const int locale = usableLocale(static_cast<int>(bank));
+            if (locale >= 0)
+                loadBank(locales[static_cast<size_t>(locale)].id, bankNames[bank].c_str());
+        }
+        resolveReferences();
+    } catch (const std::exception&) {
+        Logger::getInstance().error("LocaleManager::loadResources - Out of memory, texts are incomplete.");
+    }
+}
+
+void LocaleManager::loadBank(const char* localeId, const char* bankName)
+{
+    if (localeId == nullptr || bankName == nullptr)
+        return;
+    Parser parser(true, true);
+    if (!readThroughPackages(configurationFile, parser))
+        Logger::getInstance().error(std::string("Failed to load locale main file ") + configurationFile);
+
+    const ParserGroup& root = parser.getRootGroup();
+    for (int i = 0; i < root.getSubGroupCount(); ++i) {
+        if (root.getSubGroupName(i) != bankName)
+            continue;
+        const std::string name(root.getSubGroupName(i));
+        const int bank = getBankIndex(name.c_str());
+        const int locale = usableLocale(bank);
+        if (locale < 0)
+            continue;
+        auto& resources = locales[static_cast<size_t>(locale)].resources;
+        if (resources.size() <= static_cast<size_t>(bank))
+            resources.resize(static_cast<size_t>(bank) + 1);
+        if (!resources[static_cast<size_t>(bank)])
+            resources[static_cast<size_t>(bank)] = std::make_shared<LocaleResource>();
+
+        const ParserGroup& files = root.getSubGroup(i);
+        for (int line = 0; line < files.getLineCount(); ++line) {
+            const std::string fileName = substituteLocaleId(std::string(files.getLine(line)), localeId);
+            loadLocaleFile(bank, fileName.c_str(), localeId);
+        }
+    }
+}
+
+void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /*localeId*/)
+{
+    if (fileName == nullptr)
+        return;
+    const int locale = usableLocale(bank);
+    if (locale < 0)
+        return;
+    auto& resources = locales[static_cast<size_t>(locale)].resources;
+    if (resources.size() <= static_cast<size_t>(bank))
+        resources.resize(static_cast<size_t>(bank) + 1);
+    if (!resources[static_cast<size_t>(bank)])
+        resources[static_cast<size_t>(bank)] = std::make_shared<LocaleResource>();
+    LocaleResource& resource = *resources[static_cast<size_t>(bank)];
+
+    Parser parser(true, true);
+    if (!readThroughPackages(fileName, parser))
+        Logger::getInstance().error(std::string("Failed to load locale file ") + fileName);
+
+    const ParserGroup& root = parser.getRootGroup();
+    for (int i = 0; i < root.getValueCount(); ++i) {
+        const std::string key(root.getValueKey(i));
+        resource.set(key.c_str(), root.getValue(key).c_str());
+    }
+    for (int i = 0; i < root.getSubGroupCount(); ++i) {
+        const std::string name(root.getSubGroupName(i));
+        resource.set(name.c_str(), multiLineText(root.getSubGroup(i)).c_str());
+    }
+    resource.set("platform", "win");
+    resource.set("PLATFORM", "WIN");
+}
+
+void LocaleManager::resolveReferences()
+{
+    for (size_t bank = 0; bank < bankNames.size(); ++bank) {
+        LocaleResource* resource = getResource(static_cast<int>(bank));
+        if (resource == nullptr)
+            continue;
+        // A copy: the list must not change while it is walked.
+        const std::vector<std::string> keys = resource->getPendingReferences();
+        for (const std::string& key : keys)
+            resolveText(*resource, key);
+        resource->clearPendingReferences();
+    }
+}
+
+// Replaces each "$(" name ")" of the key's text by the text of name from the first bank that
+// has it. The search for the next reference resumes at the index where the ")" stood before
+// the replacement, so a replacement shorter than its reference can skip the next reference
+// and a longer one can be searched again.
+void LocaleManager::resolveText(LocaleResource& resource, const std::string& key)
+{
+    std::string& text = resource.getTextForChange(key);
+    int replacements = 0;
+    for (size_t start = text.find("$("); start != std::string::npos;) {
+        const size_t close = text.find(')', start + 2);
+        if (close == std::string::npos)
+            return;
+        const std::string name = text.substr(start + 2, close - (start + 2));
+        for (size_t bank = 0; bank < bankNames.size(); ++bank) {
+            const char* found = nullptr;
+            if (getText(static_cast<int>(bank), name.c_str(), found)) {
+                // A copy: the found text may be this very text.
+                const std::string replacement = found;
+                if (++replacements > maxReplacementsPerText ||
+                    text.size() - (close + 1 - start) + replacement.size() > maxResolvedLength) {
+                    Logger& log = Logger::getInstance();
+                    log.error("LocaleManager::loadResources - References do not end, text left partly resolved.");
+                    log.debug(key);
+                    return;
+                }
+                text.replace(start, close + 1 - start, replacement);
+                break;
+            }
+        }
+        start = text.find("$(", close);
+    }
+}
+
+} // namespace util

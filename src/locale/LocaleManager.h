@@ -1,0 +1,95 @@
+// LocaleManager: the known languages, the banks of localized texts (each loaded in a language
+// of its own) and their lookup by bank and key. Subclasses name the banks.
+#pragma once
+
+#include "locale/LocaleResource.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace util {
+
+// All files are read through the file package manager, in the text configuration format:
+// the locale list, "data/locale/configuration.txt" (one group per bank whose free lines are
+// the bank's files, "$$" standing for the locale id) and the bank files. Loading never fails:
+// every problem is logged with the Logger's error and loading goes on (see each operation).
+// Keys and texts are NUL-terminated byte strings; null keys are looked up as missing.
+class LocaleManager {
+public:
+    static constexpr int maxLocales = 16;
+
+    struct Locale {
+        // This language's banks, indexed by bank; grown on demand, entries may be empty.
+        std::vector<std::shared_ptr<LocaleResource>> resources;
+        std::string englishName;
+        std::string nativeName;
+        char id[3] = {'a', 'a', '\0'}; // two characters; "aa" in a locale that was never set
+    };
+
+    // 16 locales with id "aa", empty names and no resources; no banks.
+    LocaleManager();
+
+    // The index of the bank with that name, or -1. Every name given to setBank must be known.
+    virtual int getBankIndex(const char* bankName) = 0;
+    // Loads one bank file into the bank's resource: its values as single-line texts, its
+    // sub-groups as multi-line texts (free lines joined by line feeds; underscores outside
+    // double quotes become spaces), then "platform" = "win" and "PLATFORM" = "WIN" over them.
+    // A missing or empty file logs "Failed to load locale file " + fileName and still defines
+    // the two platform keys. A null fileName does nothing; so does a bank that is not defined
+    // or whose locale index lies outside 0 to 15.
+    virtual void loadLocaleFile(int bank, const char* fileName, const char* localeId);
+    // Loads every bank (index order) in its language, then resolves "$(" key ")" references
+    // once, searching the banks in index order. A bank whose locale index lies outside 0 to 15
+    // is not loaded and has no resource. References to keys that no bank defines, and the
+    // rest of a text after a "$(" without ")", stay as written.
+    virtual void loadResources();
+    // Loads all files that the bank configuration lists for bankName. A missing or empty
+    // configuration logs "Failed to load locale main file data/locale/configuration.txt"; a
+    // bank without a group there is left without a resource and nothing is logged.
+    virtual void loadBank(const char* localeId, const char* bankName);
+    virtual ~LocaleManager();
+
+    LocaleManager(const LocaleManager&) = delete;
+    LocaleManager& operator=(const LocaleManager&) = delete;
+
+    // Reads the locale list: group "Ids" (locale index = two-character id), "EnglishNames"
+    // and "NativeNames" (id = name). Indices are visited in key order; at the first index that
+    // is not a number from 0 to 15 it logs "Invalid locale index", at the first id that is not
+    // two characters "Invalid locale id", then the file name, and stops; entries read before
+    // stay. A missing or empty list logs "Failed to load locale init file " + fileName.
+    void loadInitFile(const char* fileName);
+    // Defines or redefines bank (a negative bank is ignored); the tables grow as needed, with
+    // locale 0 and an empty name for banks defined on the way.
+    void setBank(int bank, int localeIndex, const char* bankName);
+
+    // The bank's loaded resource, or null (bank or its locale index out of range, not loaded).
+    LocaleResource* getResource(int bank);
+    // True when the bank has a resource that holds key. Logs nothing.
+    bool hasText(int bank, const char* key);
+    // On success points text at the stored text and returns true; otherwise leaves text
+    // untouched and returns false. Logs nothing.
+    bool getText(int bank, const char* key, const char*& text);
+    // The stored text, or "(LOCALIZATION MISSING)" after logging "Couldn't find locale key: "
+    // + key. Never null.
+    const char* getLocaleText(int bank, const char* key);
+
+    // Read access for callers that list the languages; index 0 to 15, bank below getBankCount().
+    const Locale& getLocale(int index) const { return locales[static_cast<size_t>(index)]; }
+    int getBankCount() const { return static_cast<int>(bankNames.size()); }
+    int getBankLocale(int bank) const { return bankLocales[static_cast<size_t>(bank)]; }
+    const std::string& getBankName(int bank) const { return bankNames[static_cast<size_t>(bank)]; }
+
+private:
+    // The locale index of bank when the bank is defined and its index lies in 0 to 15, else -1.
+    int usableLocale(int bank) const;
+    void resolveReferences();
+    void resolveText(LocaleResource& resource, const std::string& key);
+
+    std::array<Locale, maxLocales> locales;
+    std::vector<int> bankLocales;
+    std::vector<std::string> bankNames;
+};
+
+} // namespace util

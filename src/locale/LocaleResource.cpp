@@ -1,0 +1,30 @@
+// LocaleResource: text storage of one bank in one language.
+#include "locale/LocaleResource.h"
+
+#include <cstring>
+
+namespace util {
+
+const char* LocaleResource::get(const char* key) const
+{
+    if (key == nullptr)
+        return nullptr;
+    const auto found = texts.find(key);
+    return found == texts.end() ? nullptr : found->second.c_str();
+}
+
+void LocaleResource::set(const char* key, const char* text)
+{
+    if (key == nullptr || text == nullptr)
+        return;
+    for (const char* p = std::strstr(text, "$("); p != nullptr; p = std::strstr(p + 1, "$("))
+        pendingReferences.emplace_back(key);
+    texts[key] = text;
+}
+
+std::string& LocaleResource::getTextForChange(const std::string& key)
+{
+    return texts[key];
+}
+
+} // namespace util

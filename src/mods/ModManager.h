@@ -1,0 +1,68 @@
+// ModManager: the mods installed below "mods", the active one named in "mods/active.txt", and
+// the switch of the working directory into the active mod's folder and back.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+// A mod is a folder directly below "mods" whose "description.txt" has a first free line (the
+// display name). Mods are numbered by their display names in ascending byte order; a display
+// name found twice is listed twice, and both positions give the folder found later. Folder
+// names are lower case. Everything is read straight from disk; nothing is reported: every
+// problem turns into a state (no mods, no active mod, a deactivated mod).
+class ModManager {
+public:
+    // Records the working directory as the base directory, scans "mods" in it and reads
+    // "mods/active.txt". A working directory that cannot be had in 1023 bytes leaves no base
+    // directory: no mods, no active mod, and the operations below that use the base
+    // directory do nothing.
+    ModManager();
+    ~ModManager();
+    ModManager(const ModManager&) = delete;
+    ModManager& operator=(const ModManager&) = delete;
+
+    // Position of the active mod among the mods; -1 when no mod is active or the active name
+    // matches no mod's folder name (byte for byte).
+    int getActiveModIndex() const;
+    // Folder name of mod index (lower case); the empty text for an index outside 0 to
+    // getModCount() - 1.
+    std::string getModFolderName(int index) const;
+    int getModCount() const;
+    // The folder name read from "mods/active.txt" (kept even when it matches no mod); empty
+    // when no mod is active.
+    const std::string& getActiveModName() const;
+    // The working directory recorded at construction; empty when it was too long.
+    const std::string& getBaseDirectory() const;
+
+    // Makes the base directory the working directory; the outcome is not examined.
+    void returnToBaseDirectory();
+    // Makes base directory + "mods" + active name the working directory. Nothing happens when
+    // no mod is active. When the folder cannot be entered the mod is deactivated (name empty,
+    // index -1) and the working directory stays. The name is used only when it is a plain
+    // folder name (not ".", "..", and without "/", "\" or ":"); any other name counts as a
+    // folder that cannot be entered, so the working directory never leaves "mods" this way.
+    void enterActiveModFolder();
+    // Writes the folder name of mod index into "mods/active.txt" under the base directory (no
+    // line end), or an empty file for an index outside 0 to getModCount() - 1. The choice
+    // counts from the next start: the active name and index do not change.
+    void setActiveMod(int index);
+
+    // Test support: repeats construction in the current working directory (base directory,
+    // scan, active mod), as if the process had been started there.
+    void reinitialize();
+
+private:
+    struct Data;
+    void scanMods();
+    void readActiveMod();
+
+    std::unique_ptr<Data> data;
+};
+
+// The process-wide mod manager. It is constructed during static initialisation, in the
+// directory the process was started in, and destroyed at process exit.
+ModManager& getModManager();
+
+} // namespace game

@@ -1,0 +1,370 @@
+// The locale manager base: the locale list and its stop rules, the bank configuration with
+// "$$", bank files (multi-line texts, the underscore rule, the platform keys), the reference
+// pass with its resume rule, the failure table and banks in languages of their own.
+#include "locale/LocaleManager.h"
+
+#include "LocaleTestSupport.h"
+
+#include <string>
+#include <vector>
+
+using testsupport::writeFile;
+using Errors = std::vector<std::string>;
+
+namespace {
+
+// Banks named by the test: the index of a name is the bank that setBank gave it.
+class TestLocaleManager : public util::LocaleManager {
+public:
+    int getBankIndex(const char* bankName) override
+    {
+        for (int bank = 0; bank < getBankCount(); ++bank) {
+            if (getBankName(bank) == bankName)
+                return bank;
+        }
+        return -1;
+    }
+};
+
+const char* const localeList = "data/locale/locales.txt";
+
+struct LocaleManagerTest : localetest::LocaleFixture {
+    // Text of key in bank, or "<none>".
+    static std::string text(util::LocaleManager& manager, int bank, const char* key)
+    {
+        const char* found = nullptr;
+        return manager.getText(bank, key, found) ? std::string(found) : std::string("<none>");
+    }
+};
+
+} // namespace
+
+TEST_F(LocaleManagerTest, LocaleListIsReadInKeyOrderUntilTheFirstBadEntry)
+{
+    struct Case {
+        const char* ids;
+        std::vector<std::string> expectedIds; // locales 0 to 3 afterwards
+        Errors errors;
+    } cases[] = {
+        {"0 = en\n1 = de\n", {"en", "de", "aa", "aa"}, {}},
+        {"0 = xx\n1 = yyy\n", {"xx", "aa", "aa", "aa"}, {"Invalid locale id", localeList}},
+        {"1 = de\n0 = x\n", {"aa", "aa", "aa", "aa"}, {"Invalid locale id", localeList}},
+        {"0 = en\n16 = de\n", {"en", "aa", "aa", "aa"}, {"Invalid locale index", localeList}},
+        {"0 = en\n-1 = de\n", {"aa", "aa", "aa", "aa"}, {"Invalid locale index", localeList}},
+        {"0 = en\nx = de\n", {"en", "aa", "aa", "aa"}, {"Invalid locale index", localeList}},
+        // Byte order: "10" comes before "2", so the bad 10 stops the list before 2 is read.
+        {"2 = fr\n10 = x\n0 = en\n", {"en", "aa", "aa", "aa"}, {"Invalid locale id", localeList}},
+        {"3 = fr\n15 = it\n", {"aa", "aa", "aa", "fr"}, {}},
+        // 01 and 1 name the same locale; 1 comes later in key order and wins.
+        {"1 = fr\n01 = de\n", {"aa", "fr", "aa", "aa"}, {}},
+    };
+    for (const Case& c : cases) {
+        clearLog();
+        writeFile(localeList, std::string("Ids\n{\n") + c.ids + "}\n");
+        TestLocaleManager manager;
+        manager.loadInitFile(localeList);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(manager.getLocale(i).id, c.expectedIds[static_cast<size_t>(i)]) << c.ids << i;
+        EXPECT_EQ(errors(), c.errors) << c.ids;
+    }
+}
+
+TEST_F(LocaleManagerTest, LocaleNamesComeFromTheirGroupsByLocaleId)
+{
+    writeFile(localeList, "Ids\n{\n0 = en\n1 = de\n}\n"
+                          "EnglishNames\n{\nen = English\nde = German\n}\n"
+                          "NativeNames\n{\nde = Deutsch\n}\n");
+    TestLocaleManager manager;
+    manager.loadInitFile(localeList);
+    EXPECT_EQ(manager.getLocale(0).englishName, "English");
+    EXPECT_EQ(manager.getLocale(0).nativeName, "");
+    EXPECT_EQ(manager.getLocale(1).englishName, "German");
+    EXPECT_EQ(manager.getLocale(1).nativeName, "Deutsch");
+    EXPECT_EQ(errors(), Errors{});
+}
+
+TEST_F(LocaleManagerTest, MissingLocaleListLeavesEveryLocaleUnset)
+{
+    TestLocaleManager manager;
+    manager.loadInitFile(localeList);
+    manager.loadInitFile(nullptr);
+    for (int i = 0; i < util::LocaleManager::maxLocales; ++i)
+        EXPECT_STREQ(manager.getLocale(i).id, "aa");
+    EXPECT_EQ(errors(), (Errors{"Failed to load locale init file data/locale/locales.txt",
+                                "Failed to load locale init file (null)"}));
+}
+
+TEST_F(LocaleManagerTest, BankFilesAreNamedWithTheLocaleIdForEveryDoubleDollar)
+{
+    writeFile(localeList, "Ids\n{\n0 = de\n}\n");
+    writeFile("data/locale/configuration.txt",
+              "Menu\n{\ndata/locale/$$/menu.txt\ndata/$$$/three.txt\ndata/$$$$/four.txt\n}\n");
+    writeFile("data/locale/de/menu.txt", "hello = Hallo\n");
+    writeFile("data/de$/three.txt", "three = 3\n");
+    writeFile("data/dede/four.txt", "four = 4\n");
+    TestLocaleManager manager;
+    manager.loadInitFile(localeList);
+    manager.setBank(0, 0, "Menu");
+    manager.loadResources();
+    EXPECT_EQ(text(manager, 0, "hello"), "Hallo");
+    EXPECT_EQ(text(manager, 0, "three"), "3");
+    EXPECT_EQ(text(manager, 0, "four"), "4");
+    EXPECT_EQ(errors(), Errors{});
+}
+
+TEST_F(LocaleManagerTest, BankFilesGiveSingleAndMultiLineTextsAndThePlatformKeys)
+{
+    writeFile("data/locale/configuration.txt", "Menu\n{\nfirst.txt\nsecond.txt\n}\n");
+    writeFile("first.txt", "single = Hello_world\n"
+                           "replaced = first\n"
+                           "platform = linux\n"
+                           "PLATFORM = LINUX\n"
+                           "multi\n{\nFirst_part\n\"a_b\"_c\n}\n"
+                           "quoted\n{\nsay \"x_y\nz_w\" end_\n}\n"
+                           "nested\n{\nline_one\ninner = value\nchild\n{\nchild_line\n}\n}\n"
+                           "blank\n{\n}\n");
+    writeFile("second.txt", "replaced = second\n");
+    TestLocaleManager manager;
+    manager.setBank(0, 0, "Menu");
+    manager.loadResources();
+
+    struct Expected {
+        const char* key;
+        const char* text;
+    } expected[] = {
+        {"single", "Hello_world"},
+        {"replaced", "second"},
+        {"platform", "win"},
+        {"PLATFORM", "WIN"},
+        {"multi", "First part\n\"a_b\" c"},
+        // The quote state runs on across line ends.
+        {"quoted", "say \"x_y\nz_w\" end "},
+        {"nested", "line one"},
+        {"blank", ""},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(text(manager, 0, e.key), e.text) << e.key;
+    EXPECT_FALSE(manager.hasText(0, "inner"));
+    EXPECT_FALSE(manager.hasText(0, "Platform"));
+    EXPECT_EQ(errors(), Errors{});
+}
+
+TEST_F(LocaleManagerTest, FailuresAreLoggedAndLoadingGoesOn)
+{
+    // No configuration at all: the bank gets no resource, lookups fail quietly.
+    {
+        TestLocaleManager manager;
+        manager.setBank(0, 0, "Menu");
+        manager.loadResources();
+        EXPECT_EQ(manager.getResource(0), nullptr);
+        const char* untouched = "untouched";
+        EXPECT_FALSE(manager.getText(0, "key", untouched));
+        EXPECT_STREQ(untouched, "untouched");
+        EXPECT_FALSE(manager.hasText(0, "key"));
+        EXPECT_EQ(errors(),
+                  Errors{"Failed to load locale main file data/locale/configuration.txt"});
+    }
+    clearLog();
+    writeFile("data/locale/configuration.txt", "Menu\n{\nmissing.txt\nempty.txt\n}\nOther\n{\n}\n");
+    writeFile("empty.txt", "");
+    TestLocaleManager manager;
+    manager.setBank(0, 0, "Menu");
+    manager.setBank(1, 0, "Speech"); // no group in the configuration
+    manager.setBank(2, 0, "Other");  // a group without files
+    manager.loadResources();
+    EXPECT_EQ(errors(), (Errors{"Failed to load locale file missing.txt",
+                                "Failed to load locale file empty.txt"}));
+
+    ASSERT_NE(manager.getResource(0), nullptr);
+    EXPECT_EQ(manager.getResource(0)->getTextCount(), 2);
+    EXPECT_EQ(text(manager, 0, "platform"), "win");
+    EXPECT_EQ(manager.getResource(1), nullptr);
+    ASSERT_NE(manager.getResource(2), nullptr);
+    EXPECT_EQ(manager.getResource(2)->getTextCount(), 0);
+    for (int bank : {-1, 3, 100})
+        EXPECT_EQ(manager.getResource(bank), nullptr) << bank;
+
+    clearLog();
+    EXPECT_FALSE(manager.hasText(0, "absent"));
+    EXPECT_FALSE(manager.hasText(1, "platform"));
+    EXPECT_EQ(errors(), Errors{});
+    EXPECT_STREQ(manager.getLocaleText(0, "absent"), "(LOCALIZATION MISSING)");
+    EXPECT_STREQ(manager.getLocaleText(0, "absent"), "(LOCALIZATION MISSING)");
+    EXPECT_STREQ(manager.getLocaleText(1, "platform"), "(LOCALIZATION MISSING)");
+    EXPECT_STREQ(manager.getLocaleText(0, nullptr), "(LOCALIZATION MISSING)");
+    EXPECT_STREQ(manager.getLocaleText(0, "platform"), "win");
+    EXPECT_EQ(errors(), (Errors{"Couldn't find locale key: absent", "Couldn't find locale key: absent",
+                                "Couldn't find locale key: platform", "Couldn't find locale key: (null)"}));
+}
+
+TEST_F(LocaleManagerTest, BanksLoadInTheirOwnLanguagesIntoResourcesOfTheirOwn)
+{
+    writeFile(localeList, "Ids\n{\n0 = en\n1 = fr\n}\n");
+    writeFile("data/locale/configuration.txt", "Menu\n{\ndata/$$/menu.txt\n}\n"
+                                               "Speech\n{\ndata/$$/speech.txt\n}\n"
+                                               "Subtitles\n{\ndata/$$/speech.txt\n}\n");
+    writeFile("data/en/menu.txt", "title = Title\n");
+    writeFile("data/fr/menu.txt", "title = Titre\n");
+    writeFile("data/en/speech.txt", "hello = Hello\n");
+    writeFile("data/fr/speech.txt", "hello = Bonjour\n");
+    TestLocaleManager manager;
+    manager.loadInitFile(localeList);
+    manager.setBank(0, 1, "Menu");
+    manager.setBank(1, 0, "Speech");
+    manager.setBank(2, 0, "Subtitles");
+    manager.loadResources();
+
+    EXPECT_EQ(text(manager, 0, "title"), "Titre");
+    EXPECT_EQ(text(manager, 1, "hello"), "Hello");
+    EXPECT_EQ(text(manager, 2, "hello"), "Hello");
+    EXPECT_NE(manager.getResource(1), manager.getResource(2));
+    // Lookups never fall back to another bank.
+    EXPECT_FALSE(manager.hasText(0, "hello"));
+    EXPECT_FALSE(manager.hasText(1, "title"));
+    EXPECT_EQ(errors(), Errors{});
+}
+
+TEST_F(LocaleManagerTest, BankWithLocaleIndexOutsideTheTableGetsNoResource)
+{
+    writeFile("data/locale/configuration.txt", "Menu\n{\nmenu.txt\n}\nSpeech\n{\nmenu.txt\n}\n"
+                                               "Subtitles\n{\nmenu.txt\n}\n");
+    writeFile("menu.txt", "title = Title\nref = $(title)\n");
+    TestLocaleManager manager;
+    manager.setBank(0, 16, "Menu");
+    manager.setBank(1, -1, "Speech");
+    manager.setBank(2, 15, "Subtitles");
+    manager.loadResources();
+    EXPECT_EQ(manager.getResource(0), nullptr);
+    EXPECT_EQ(manager.getResource(1), nullptr);
+    EXPECT_EQ(text(manager, 2, "ref"), "Title");
+    for (int locale = 0; locale < util::LocaleManager::maxLocales; ++locale) {
+        EXPECT_LE(manager.getLocale(locale).resources.size(), locale == 15 ? 3u : 0u) << locale;
+    }
+    EXPECT_EQ(errors(), Errors{});
+}
+
+TEST_F(LocaleManagerTest, BanksCanBeRedefinedAndGrowWithUnnamedBanksBetween)
+{
+    TestLocaleManager manager;
+    manager.setBank(-1, 3, "Ignored");
+    EXPECT_EQ(manager.getBankCount(), 0);
+    manager.setBank(2, 3, "Third");
+    ASSERT_EQ(manager.getBankCount(), 3);
+    EXPECT_EQ(manager.getBankLocale(1), 0);
+    EXPECT_EQ(manager.getBankName(1), "");
+    manager.setBank(1, 4, "Second");
+    manager.setBank(2, 5, "Again");
+    EXPECT_EQ(manager.getBankCount(), 3);
+    EXPECT_EQ(manager.getBankLocale(1), 4);
+    EXPECT_EQ(manager.getBankName(2), "Again");
+    EXPECT_EQ(manager.getBankLocale(2), 5);
+}
+
+TEST_F(LocaleManagerTest, ReferencesAreResolvedOnceAcrossBanksWithTheResumeRule)
+{
+    writeFile("data/locale/configuration.txt", "Zero\n{\nzero.txt\n}\nOne\n{\none.txt\n}\n"
+                                               "Two\n{\ntwo.txt\n}\n");
+    // Keys are stored in key order, so a1 is resolved before z9 within bank 0.
+    writeFile("zero.txt", "key_ok = OK\n"
+                          "empty =\n"
+                          "key ok = Spaced\n"
+                          "a1 = <$(z9)>\n"
+                          "z9 = [$(key_ok)]\n"
+                          "fromlater = $(late)\n");
+    writeFile("one.txt", "key_ok = One's OK\n");
+    writeFile("two.txt", "press = Press $(key_ok)\n"
+                         "twice = $(key_ok) and $(key_ok)\n"
+                         "unknown = Keep $(nobody) here\n"
+                         "open = A $(key_ok) and $(key_ok\n"
+                         "pair = $(empty)$(key_ok)\n"
+                         "skipped = $(empty)$(zquote)\n"
+                         "zquote = $(key_ok)\n"
+                         "late = abcdefgh$(key_ok)\n"
+                         "under\n{\n$(key_ok)\n}\n"
+                         "cancel\n{\n$(key_cancel)\n}\n"
+                         "key_cancel = Cancel\n");
+    TestLocaleManager manager;
+    manager.setBank(0, 0, "Zero");
+    manager.setBank(1, 0, "One");
+    manager.setBank(2, 0, "Two");
+    manager.loadResources();
+
+    struct Expected {
+        int bank;
+        const char* key;
+        const char* text;
+    } expected[] = {
+        {2, "press", "Press OK"}, // bank 0 is searched first
+        {2, "twice", "OK and OK"},
+        {2, "unknown", "Keep $(nobody) here"},
+        {2, "open", "A OK and $(key_ok"},
+        // A found text is inserted unchanged: z9 was not yet resolved when a1 took it, and the
+        // search resumed beyond the reference it brought in.
+        {0, "a1", "<[$(key_ok)]>"},
+        {0, "z9", "[OK]"},
+        // The search resumes where ")" stood before the replacement: inside a longer inserted
+        // text, whose reference is then resolved too.
+        {0, "fromlater", "abcdefghOK"},
+        // $(empty) shrinks the text, so the resumed search starts beyond the next reference;
+        // the key holds two references and is processed twice, and the second visit resolves
+        // what the first skipped.
+        {2, "pair", "OK"},
+        // The reference that $(zquote) brings in (zquote is resolved later) lies before the
+        // resumed search and stays.
+        {2, "skipped", "$(key_ok)"},
+        // The underscore rule runs at load time: the reference becomes $(key ok).
+        {2, "under", "Spaced"},
+        {2, "cancel", "$(key cancel)"},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(text(manager, e.bank, e.key), e.text) << e.key;
+    for (int bank = 0; bank < 3; ++bank)
+        EXPECT_TRUE(manager.getResource(bank)->getPendingReferences().empty()) << bank;
+}
+
+TEST_F(LocaleManagerTest, ReferencesThatNeverEndAreCutOff)
+{
+    // A text that references itself doubles on every replacement; a text that takes an
+    // unresolved self-referencing text from a later bank finds a new reference in every
+    // inserted copy. Both would grow for ever under the resume rule.
+    writeFile("data/locale/configuration.txt", "Zero\n{\nzero.txt\n}\nOne\n{\none.txt\n}\n");
+    writeFile("zero.txt", "grow = xxxxxxxxxx$(grow)\n"
+                          "twice = $(twice)$(twice)\n"
+                          "user = $(creep)\n"
+                          "fine = $(plain)\n"
+                          "plain = Plain\n");
+    writeFile("one.txt", "creep = xxxxxxxxxx$(creep)\n");
+    TestLocaleManager manager;
+    manager.setBank(0, 0, "Zero");
+    manager.setBank(1, 0, "One");
+    manager.loadResources();
+    EXPECT_EQ(text(manager, 0, "fine"), "Plain");
+    for (const char* key : {"grow", "twice", "user"})
+        EXPECT_LE(text(manager, 0, key).size(), size_t(1) << 20) << key;
+    EXPECT_LE(text(manager, 1, "creep").size(), size_t(1) << 20);
+    const std::string user = text(manager, 0, "user");
+    EXPECT_EQ(user.substr(0, 20), std::string(20, 'x'));
+    const Errors logged = errors();
+    EXPECT_EQ(logged.size(), 5u); // grow, twice (twice), user, creep
+    for (const std::string& line : logged)
+        EXPECT_EQ(line, "LocaleManager::loadResources - References do not end, text left partly resolved.");
+}
+
+TEST(LocaleResourceTest, StoresTextsAndCountsEveryReference)
+{
+    util::LocaleResource resource;
+    EXPECT_EQ(resource.get("key"), nullptr);
+    EXPECT_EQ(resource.get(nullptr), nullptr);
+    resource.set(nullptr, "text");
+    resource.set("key", nullptr);
+    EXPECT_EQ(resource.getTextCount(), 0);
+
+    resource.set("key", "$(a) $(b) $( $");
+    resource.set("other", "none here");
+    resource.set("key", "$(c)");
+    EXPECT_STREQ(resource.get("key"), "$(c)");
+    EXPECT_STREQ(resource.get("KEY"), nullptr);
+    EXPECT_EQ(resource.getPendingReferences(), (std::vector<std::string>{"key", "key", "key", "key"}));
+    EXPECT_EQ(resource.getTextForChange("new"), "");
+    EXPECT_STREQ(resource.get("new"), "");
+}

@@ -1,0 +1,244 @@
+// Installed mods and the active mod: discovery and numbering by display name, the active-mod
+// file, entering the mod's folder (and refusing names that would lead elsewhere), and writing
+// the next start's choice.
+#include "mods/ModManager.h"
+
+#include "filesystem/FileList.h"
+#include "filesystem/StandardPackage.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using game::ModManager;
+using testsupport::writeFile;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+// A game directory "game" inside the scratch folder, which is the working directory while
+// the test runs, so that the scratch folder itself lies outside the base directory.
+struct ModManagerTest : ::testing::Test {
+    testsupport::ScratchDir scratch;
+    stdfs::path game;
+
+    ModManagerTest() : game(scratch.path() / "game")
+    {
+        stdfs::create_directories(game);
+        stdfs::current_path(game);
+    }
+
+    static bool isCurrentDirectory(const stdfs::path& folder)
+    {
+        std::error_code error;
+        return stdfs::equivalent(stdfs::current_path(), folder, error);
+    }
+
+    // The mods of the main layout: display names My Mod, Shared (twice), Zeta and alpha, and
+    // folders that are no mods or are never scanned.
+    static void writeLayout()
+    {
+        writeFile("mods/MyMod/description.txt", "My Mod\nsecond line\n");
+        writeFile("mods/MyMod/sub/description.txt", "Nested\n");
+        writeFile("mods/zeta/description.txt", "// comment\nversion = 2\nZeta\n");
+        writeFile("mods/alpha/description.txt", "alpha");
+        writeFile("mods/first/description.txt", "Shared\n");
+        writeFile("mods/second/description.txt", "Shared\n");
+        writeFile("mods/titled/description.txt", "title = Something\n");
+        writeFile("mods/empty/description.txt", "");
+        stdfs::create_directories("mods/nodescription");
+        writeFile("mods/dev/description.txt", "Dev\n");
+        writeFile("mods/CVS/description.txt", "Cvs\n");
+        writeFile("mods/.svn/description.txt", "Svn\n");
+        writeFile("mods/readme.txt", "Readme\n");
+    }
+};
+
+// The folder of the two "Shared" mods that a scan meets later (enumeration order is the file
+// system's).
+std::string laterSharedFolder()
+{
+    tarnwick::filesystem::StandardPackage package;
+    tarnwick::filesystem::FileList list;
+    package.findFiles("mods", "*.*", list);
+    std::string later;
+    for (int i = 0; i < list.getDirCount("mods"); ++i) {
+        const std::string path = list.getDirName("mods", i);
+        if (path == "mods/first" || path == "mods/second")
+            later = path.substr(5);
+    }
+    return later;
+}
+
+} // namespace
+
+TEST_F(ModManagerTest, ModsAreNumberedByDisplayNameInByteOrder)
+{
+    writeLayout();
+    writeFile("mods/active.txt", "mymod");
+    ModManager mods;
+
+    ASSERT_EQ(mods.getModCount(), 5);
+    const std::string shared = laterSharedFolder();
+    ASSERT_FALSE(shared.empty());
+    // "My Mod" < "Shared" < "Zeta" < "alpha": upper case sorts before lower case.
+    const char* folders[] = {"mymod", shared.c_str(), shared.c_str(), "zeta", "alpha"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(mods.getModFolderName(i), folders[i]) << i;
+    EXPECT_EQ(mods.getModFolderName(-1), "");
+    EXPECT_EQ(mods.getModFolderName(5), "");
+
+    EXPECT_EQ(mods.getActiveModIndex(), 0);
+    EXPECT_EQ(mods.getActiveModName(), "mymod");
+    EXPECT_TRUE(isCurrentDirectory(stdfs::path(mods.getBaseDirectory())));
+}
+
+TEST_F(ModManagerTest, EnteringTheActiveModAndReturningMovesTheWorkingDirectory)
+{
+    writeLayout();
+    // The scan lower-cases folder names, so an active name in another case matches no mod;
+    // its folder is still entered, as the file system ignores letter case on Windows.
+    for (const char* active : {"mymod", "MyMod"}) {
+        stdfs::current_path(game);
+        writeFile("mods/active.txt", active);
+        ModManager mods;
+        EXPECT_EQ(mods.getActiveModIndex(), std::string(active) == "mymod" ? 0 : -1) << active;
+
+        mods.enterActiveModFolder();
+        EXPECT_TRUE(isCurrentDirectory(game / "mods" / "MyMod")) << active;
+        EXPECT_EQ(mods.getActiveModName(), active);
+
+        mods.returnToBaseDirectory();
+        EXPECT_TRUE(isCurrentDirectory(game)) << active;
+    }
+}
+
+TEST_F(ModManagerTest, ActiveFileWithoutFreeLineMeansNoActiveMod)
+{
+    writeLayout();
+    for (const char* content : {"", "name = mymod\n", "// mymod\n"}) {
+        writeFile("mods/active.txt", content);
+        ModManager mods;
+        EXPECT_EQ(mods.getActiveModIndex(), -1) << content;
+        EXPECT_EQ(mods.getActiveModName(), "") << content;
+        mods.enterActiveModFolder();
+        EXPECT_TRUE(isCurrentDirectory(game)) << content;
+    }
+    stdfs::remove("mods/active.txt");
+    ModManager mods;
+    EXPECT_EQ(mods.getActiveModIndex(), -1);
+    EXPECT_EQ(mods.getModCount(), 5);
+}
+
+TEST_F(ModManagerTest, ActiveNameOfNoFolderIsKeptUntilEnteringFails)
+{
+    writeLayout();
+    writeFile("mods/active.txt", "gone\n");
+    ModManager mods;
+    EXPECT_EQ(mods.getActiveModIndex(), -1);
+    EXPECT_EQ(mods.getActiveModName(), "gone");
+
+    mods.enterActiveModFolder();
+    EXPECT_EQ(mods.getActiveModName(), "");
+    EXPECT_EQ(mods.getActiveModIndex(), -1);
+    EXPECT_TRUE(isCurrentDirectory(game));
+}
+
+TEST_F(ModManagerTest, ActiveNameThatIsNoPlainFolderNameNeverLeavesTheModsFolder)
+{
+    writeLayout();
+    // Folders that a name taken as a path would reach.
+    stdfs::create_directories(scratch.path() / "somewhere");
+    stdfs::create_directories(game / "mods" / "MyMod" / "sub");
+    for (const char* active : {"..\\..\\somewhere", "../../somewhere", "..", ".", "MyMod/sub",
+                               "MyMod\\sub", "C:", "mymod:stream"}) {
+        stdfs::current_path(game);
+        writeFile("mods/active.txt", active);
+        ModManager mods;
+        EXPECT_EQ(mods.getActiveModName(), active);
+
+        mods.enterActiveModFolder();
+        EXPECT_TRUE(isCurrentDirectory(game)) << active << " led to " << stdfs::current_path();
+        EXPECT_EQ(mods.getActiveModName(), "") << active;
+        EXPECT_EQ(mods.getActiveModIndex(), -1) << active;
+    }
+}
+
+TEST_F(ModManagerTest, SetActiveModWritesTheFolderUnderTheBaseDirectoryForTheNextStart)
+{
+    writeLayout();
+    writeFile("mods/active.txt", "mymod");
+    ModManager mods;
+    mods.enterActiveModFolder();
+    ASSERT_TRUE(isCurrentDirectory(game / "mods" / "MyMod"));
+
+    mods.setActiveMod(3);
+    EXPECT_EQ(testsupport::readFile(game / "mods" / "active.txt"), "zeta");
+    EXPECT_FALSE(testsupport::fileExists(game / "mods" / "MyMod" / "mods"));
+    EXPECT_EQ(mods.getActiveModIndex(), 0);
+    EXPECT_EQ(mods.getActiveModName(), "mymod");
+
+    for (int index : {-1, 5}) {
+        writeFile(game / "mods" / "active.txt", "zeta");
+        mods.setActiveMod(index);
+        EXPECT_TRUE(testsupport::fileExists(game / "mods" / "active.txt")) << index;
+        EXPECT_EQ(testsupport::readFile(game / "mods" / "active.txt"), "") << index;
+        EXPECT_EQ(mods.getActiveModIndex(), 0);
+    }
+
+    stdfs::current_path(game);
+    ModManager next;
+    EXPECT_EQ(next.getActiveModIndex(), -1);
+}
+
+TEST_F(ModManagerTest, NoModsFolderMeansNoMods)
+{
+    ModManager mods;
+    EXPECT_EQ(mods.getModCount(), 0);
+    EXPECT_EQ(mods.getActiveModIndex(), -1);
+    mods.enterActiveModFolder();
+    EXPECT_TRUE(isCurrentDirectory(game));
+}
+
+TEST_F(ModManagerTest, WorkingDirectoryLongerThan1023BytesLeavesNoMods)
+{
+    stdfs::path deep = game;
+    while (deep.string().size() <= 1100)
+        deep /= std::string(100, 'd');
+    std::error_code error;
+    stdfs::create_directories(deep, error);
+    stdfs::current_path(deep, error);
+    if (error || stdfs::current_path().string().size() <= 1023)
+        GTEST_SKIP() << "the platform cannot work in a folder this deep";
+    writeFile("mods/one/description.txt", "One\n");
+    writeFile("mods/active.txt", "one");
+
+    ModManager mods;
+    EXPECT_EQ(mods.getModCount(), 0);
+    EXPECT_EQ(mods.getActiveModIndex(), -1);
+    EXPECT_EQ(mods.getActiveModName(), "");
+    EXPECT_EQ(mods.getBaseDirectory(), "");
+    mods.enterActiveModFolder();
+    mods.setActiveMod(-1);
+    EXPECT_EQ(testsupport::readFile("mods/active.txt"), "one");
+    EXPECT_TRUE(isCurrentDirectory(deep));
+}
+
+TEST_F(ModManagerTest, ProcessWideManagerCanBeReinitialisedInAnotherDirectory)
+{
+    writeLayout();
+    writeFile("mods/active.txt", "zeta");
+    ModManager& mods = game::getModManager();
+    mods.reinitialize();
+    EXPECT_EQ(mods.getModCount(), 5);
+    EXPECT_EQ(mods.getActiveModIndex(), 3);
+    EXPECT_TRUE(isCurrentDirectory(stdfs::path(mods.getBaseDirectory())));
+
+    stdfs::current_path(scratch.path());
+    mods.reinitialize();
+    EXPECT_EQ(mods.getModCount(), 0);
+    EXPECT_EQ(mods.getActiveModIndex(), -1);
+}
