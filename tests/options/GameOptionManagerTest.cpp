@@ -1,0 +1,329 @@
+// The option manager: file precedence and read-only options, lenient file values, the rows
+// that no file names, the saved file's exact layout and its safe replacement, and the preset
+// lists.
+#include "OptionTestSupport.h"
+
+#include "options/GameOption.h"
+#include "options/OptionDefinition.h"
+#include "parser/Parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::GameOptionManager;
+using game::OptionValueList;
+using testsupport::fileExists;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+const char* const kUserFile = "config/options.txt";
+const char* const kDefaultsFile = "data/misc/default_game_options.txt";
+const char* const kLockedFile = "data/misc/locked_game_options.txt";
+const char* const kDeveloperFile = "config/dev/dev_options.txt";
+const std::string kNotFound = "DEBUG: GameOptionManager::load - Property not found.";
+const std::string kReadOnlyWarning = "WARNING: Cannot change a read-only option value.";
+
+std::string graphics(const std::string& body) { return "Graphics\n{\n" + body + "\n}\n"; }
+
+std::string unreferenced(const std::string& key)
+{
+    return "WARNING: parser_unreferenced_check_walk - Unreferenced parser group key \"" + key + "\".";
+}
+
+class GameOptionManagerTest : public optiontest::OptionFixture {
+protected:
+    int intOption(const char* name) { return GameOptionManager::getInstance().getOption(name)->getInt(); }
+    bool readOnly(const char* name) { return GameOptionManager::getInstance().getOption(name)->isReadOnly(); }
+
+    // Loads the table defaults only and saves them into a fresh "config" folder.
+    std::string saveDefaults()
+    {
+        std::filesystem::create_directory("config");
+        loadOptions().save();
+        return readFile(kUserFile);
+    }
+};
+
+TEST_F(GameOptionManagerTest, FilesTakePrecedenceAndLockedValuesBecomeReadOnly)
+{
+    writeFile(kDefaultsFile, graphics("texture_detail_level = 50"));
+    writeFile(kUserFile, graphics("texture_detail_level = 100\nshadows_level = 50"));
+    writeFile(kLockedFile, graphics("texture_detail_level = 0"));
+
+    loadOptions();
+    EXPECT_EQ(intOption("texture_detail_level"), 0);
+    EXPECT_TRUE(readOnly("texture_detail_level"));
+    EXPECT_EQ(intOption("shadows_level"), 50); // the user's value over the table's 100
+    EXPECT_FALSE(readOnly("shadows_level"));
+    EXPECT_EQ(log.count("INFO: Developer options file found, using it to override option values."), 0);
+    destroyOptions();
+
+    writeFile(kDeveloperFile, graphics("texture_detail_level = 25"));
+    loadOptions();
+    EXPECT_EQ(intOption("texture_detail_level"), 25);
+    EXPECT_FALSE(readOnly("texture_detail_level"));
+    EXPECT_EQ(log.count("INFO: Developer options file found, using it to override option values."), 1);
+    destroyOptions();
+
+    // Every file's key was read, so none is reported as unused.
+    EXPECT_EQ(log.count(unreferenced("texture_detail_level")), 0);
+}
+
+TEST_F(GameOptionManagerTest, EmptyValuesCountAsAbsentAndMisplacedKeysAreReported)
+{
+    writeFile(kDefaultsFile, graphics("texture_detail_level = 75"));
+    writeFile(kUserFile, graphics("texture_detail_level =\nno_such_option = 3") +
+                             "Display\n{\ntexture_detail_level = 10\n}\nscreen_width = 1024\n");
+    loadOptions();
+    EXPECT_EQ(intOption("texture_detail_level"), 75);
+    EXPECT_EQ(intOption("screen_width"), 800);
+    const std::vector<std::string> expected = {unreferenced("texture_detail_level"),
+                                               unreferenced("no_such_option"),
+                                               unreferenced("screen_width")};
+    std::vector<std::string> reported;
+    for (const std::string& line : log.lines())
+        if (line.find("Unreferenced") != std::string::npos)
+            reported.push_back(line);
+    EXPECT_EQ(reported, expected); // sub-groups in name order, then the root's own keys
+}
+
+TEST_F(GameOptionManagerTest, FileValuesAreReadLeniently)
+{
+    writeFile(kUserFile, "Video\n{\nvideo_enabled = yes\nhigh_quality_video = 1\n"
+                         "menu_video_enabled = 2\n}\n"
+                         "Display\n{\nscreen_width = 1.5\nscreen_height = 768px\ngamma = 1.5abc\n"
+                         "brightness = 99e99\n}\n"
+                         "Net\n{\nnet_bind_port = 99999999999\n}\n");
+    GameOptionManager& manager = loadOptions();
+    EXPECT_FALSE(manager.getOption("video_enabled")->getBoolean());
+    EXPECT_TRUE(manager.getOption("high_quality_video")->getBoolean());
+    EXPECT_FALSE(manager.getOption("menu_video_enabled")->getBoolean());
+    EXPECT_EQ(intOption("screen_width"), 1);
+    EXPECT_EQ(intOption("screen_height"), 768);
+    EXPECT_EQ(manager.getOption("gamma")->getFloat(), 1.5f);
+    EXPECT_GT(manager.getOption("brightness")->getFloat(), 3e38f); // clamped, not undefined
+    EXPECT_EQ(intOption("net_bind_port"), 2147483647);
+}
+
+TEST_F(GameOptionManagerTest, WithoutFilesTheTableDefaultsApplyExceptToCheatsAndReserved)
+{
+    GameOptionManager& manager = loadOptions();
+    ASSERT_NE(manager.getOption(569), nullptr);
+    EXPECT_EQ(manager.getOption(570), nullptr);
+    EXPECT_EQ(manager.getOption(-1), nullptr);
+    EXPECT_EQ(manager.getOption("Screen_width"), nullptr);
+
+    EXPECT_EQ(intOption("screen_width"), 800);
+    EXPECT_EQ(intOption("screen_height"), 600);
+    EXPECT_EQ(intOption("net_bind_port"), 56765);
+    EXPECT_EQ(intOption("terrain_memory_reserve"), 0); // no default
+    EXPECT_FALSE(manager.getOption("windowed")->getBoolean());
+    EXPECT_FALSE(manager.getOption("render_glow")->getBoolean());
+    EXPECT_FALSE(manager.getOption("sound_use_eax")->getBoolean());
+    EXPECT_TRUE(manager.getOption("video_enabled")->getBoolean());
+    EXPECT_FLOAT_EQ(manager.getOption("physics_gravity")->getFloat(), -9.81f);
+    EXPECT_EQ(manager.getOption("camera_rotation_safe")->getFloat(), 300.0f);
+    EXPECT_STREQ(manager.getOption("1st_player_keybinds")->getString(), "config/keybinds.txt");
+    EXPECT_STREQ(manager.getOption("2nd_player_keybinds")->getString(), "");
+    EXPECT_STREQ(manager.getOption("script_preprocessor")->getString(), "");
+    EXPECT_STREQ(manager.getOption("controller_script_1")->getString(), "controller_script_1");
+    EXPECT_STREQ(manager.getOption("game_missiondefs")->getString(), "data/mission/missiondefs.txt");
+
+    // "Cheats" and "Reserved": zero values, no report, whatever the table says.
+    EXPECT_FALSE(manager.getOption("show_enemy_tactical")->getBoolean());
+    EXPECT_EQ(manager.getOption("camera_rotation_auto_fade_start")->getFloat(), 0.0f); // table: 304
+    EXPECT_STREQ(manager.getOption("_reserved131")->getString(), "");
+
+    const std::vector<std::string> lines = log.lines();
+    int notFound = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] != kNotFound)
+            continue;
+        ++notFound;
+        const std::string name = lines[i + 1].substr(std::string("DEBUG: ").size());
+        const int id = game::findOptionId(name);
+        ASSERT_GE(id, 0) << name;
+        const std::string category = game::getOptionDefinition(id)->category;
+        EXPECT_TRUE(category != "Cheats" && category != "Reserved") << name;
+    }
+    EXPECT_EQ(notFound, game::OPTION_COUNT - 7 - 35);
+}
+
+TEST_F(GameOptionManagerTest, SavedFileHoldsExactlyTheSavedOptionsInByteOrder)
+{
+    const std::string saved = saveDefaults();
+    const std::string beginning = optiontest::withTextLineEnds(
+        "Camera\n{\n   camera_final_damper_enabled = 1\n   camera_final_damper_k = 10.000000\n");
+    EXPECT_EQ(saved.substr(0, beginning.size()), beginning);
+    EXPECT_EQ(saved.substr(saved.size() - 2 * optiontest::textLineEnd().size()),
+              optiontest::textLineEnd() + optiontest::textLineEnd()); // "}" line, then an empty line
+    EXPECT_NE(saved.find(optiontest::withTextLineEnds("\n   texture_detail_level = 50\n")),
+              std::string::npos);
+
+    // Read it back and check groups, keys, order and the float format.
+    tarnwick::editor::Parser parser(false, false);
+    parser.readBuffer(saved.data(), saved.size());
+    const tarnwick::editor::ParserGroup& root = parser.getRootGroup();
+    EXPECT_EQ(root.getValueCount(), 0);
+    EXPECT_EQ(root.getLineCount(), 0);
+    std::vector<std::string> categories;
+    int keys = 0;
+    const std::regex sixDecimals("-?[0-9]+\\.[0-9]{6}");
+    for (int g = 0; g < root.getSubGroupCount(); ++g) {
+        const std::string category(root.getSubGroupName(g));
+        categories.push_back(category);
+        const tarnwick::editor::ParserGroup& group = root.getSubGroup(g);
+        for (int k = 0; k < group.getValueCount(); ++k) {
+            const std::string key(group.getValueKey(k));
+            const int id = game::findOptionId(key);
+            ASSERT_GE(id, 0) << key;
+            const game::OptionDefinition& row = *game::getOptionDefinition(id);
+            EXPECT_EQ(category, row.category);
+            EXPECT_EQ(std::string(row.typeCode).back(), '+') << key;
+            if (row.typeCode[0] == 'f') {
+                EXPECT_TRUE(std::regex_match(group.getValue(key), sixDecimals)) << key;
+            }
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, 177);
+    const std::vector<std::string> expectedCategories = {
+        "Camera", "Controllers", "Debug",   "Display", "Effects", "GUI",   "Game",  "Graphics",
+        "Locale", "Net",         "Physics", "Players", "Reserved", "Sounds", "Video"};
+    EXPECT_EQ(categories, expectedCategories);
+
+    // Keys are written in byte order within each group.
+    std::vector<std::string> cameraKeys;
+    const tarnwick::editor::ParserGroup& camera = root.getSubGroup("Camera");
+    for (int k = 0; k < camera.getValueCount(); ++k)
+        cameraKeys.emplace_back(camera.getValueKey(k));
+    EXPECT_TRUE(std::is_sorted(cameraKeys.begin(), cameraKeys.end()));
+    EXPECT_NE(saved.find(optiontest::withTextLineEnds("   camera_rotation_auto_fade_start = 0.000000\n")),
+              std::string::npos);
+}
+
+TEST_F(GameOptionManagerTest, LoadSaveLoadSaveGivesTheSameBytes)
+{
+    writeFile(kDefaultsFile, graphics("texture_detail_level = 100") + "Net\n{\nnet_player_name = Ann Lee\n}\n");
+    const std::string first = saveDefaults();
+    destroyOptions(); // saves once more, with the same values
+    EXPECT_EQ(readFile(kUserFile), first);
+
+    GameOptionManager& manager = loadOptions(); // now reads its own file back
+    EXPECT_EQ(intOption("texture_detail_level"), 100);
+    EXPECT_STREQ(manager.getOption("net_player_name")->getString(), "Ann Lee");
+    manager.save();
+    EXPECT_EQ(readFile(kUserFile), first);
+    EXPECT_FALSE(fileExists("config/options.txt.tmp"));
+}
+
+TEST_F(GameOptionManagerTest, DestroyingALoadedManagerSavesItsValues)
+{
+    std::filesystem::create_directory("config");
+    GameOptionManager::getInstance();
+    GameOptionManager::destroyInstance(); // never loaded: writes nothing
+    EXPECT_FALSE(fileExists(kUserFile));
+
+    loadOptions().getOption("screen_width")->setInt(1280);
+    GameOptionManager::destroyInstance();
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 1280"), std::string::npos);
+}
+
+TEST_F(GameOptionManagerTest, SaveWithoutConfigFolderWritesNothing)
+{
+    loadOptions().save();
+    EXPECT_FALSE(fileExists("config"));
+    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - Could not write the option file, the previous one is kept."), 0);
+}
+
+bool failingReplace(const std::string&, const std::string&) { return false; }
+
+TEST_F(GameOptionManagerTest, FailedReplaceKeepsThePreviousFile)
+{
+    const std::string previous = "Display\n{\n   screen_width = 1024\n}\n";
+    writeFile(kUserFile, previous);
+    GameOptionManager& manager = loadOptions();
+    EXPECT_EQ(intOption("screen_width"), 1024);
+    manager.getOption("screen_width")->setInt(640);
+
+    GameOptionManager::setFileReplacer(&failingReplace);
+    manager.save();
+    EXPECT_EQ(readFile(kUserFile), previous);
+    EXPECT_FALSE(fileExists("config/options.txt.tmp"));
+    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - Could not write the option file, the previous one is kept."), 1);
+
+    GameOptionManager::setFileReplacer(nullptr); // the real replacement again
+    manager.save();
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 640"), std::string::npos);
+}
+
+TEST_F(GameOptionManagerTest, ReplacingADirectoryFailsAndLeavesIt)
+{
+    writeFile("config/options.txt/keep.txt", "kept");
+    loadOptions().save();
+    EXPECT_EQ(readFile("config/options.txt/keep.txt"), "kept");
+    EXPECT_FALSE(fileExists("config/options.txt.tmp"));
+}
+
+TEST_F(GameOptionManagerTest, ApplyValuesSetsOptionsInListOrder)
+{
+    writeFile(kLockedFile, graphics("texture_detail_level = 50"));
+    GameOptionManager& manager = loadOptions();
+    manager.applyValues({{"screen_width", "1024"},
+                         {"no_such_option", "5"},
+                         {"gamma", "1.5"},
+                         {"windowed", "1"},
+                         {"sound_speaker_type", "surround"},
+                         {"texture_detail_level", "100"},
+                         {"screen_height", "tall"},
+                         {"screen_width", "640"}});
+    EXPECT_EQ(intOption("screen_width"), 640);
+    EXPECT_EQ(manager.getOption("gamma")->getFloat(), 1.5f);
+    EXPECT_TRUE(manager.getOption("windowed")->getBoolean());
+    EXPECT_STREQ(manager.getOption("sound_speaker_type")->getString(), "surround");
+    EXPECT_EQ(intOption("texture_detail_level"), 50);
+    EXPECT_EQ(log.count(kReadOnlyWarning), 1);
+    EXPECT_EQ(intOption("screen_height"), 0); // a text that does not convert gives 0
+    EXPECT_EQ(log.count("WARNING: convertFromString - Conversion failed, using default value."), 1);
+}
+
+TEST_F(GameOptionManagerTest, ValuesMatchComparesByTypeWithFloatTolerance)
+{
+    GameOptionManager& manager = loadOptions();
+    struct Case {
+        OptionValueList list;
+        bool matches;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{{"no_such_option", "1"}}, false},
+        {{{"gamma", "1.0"}}, true},
+        {{{"gamma", "1.000005"}}, true},
+        {{{"gamma", "1.0001"}}, false},
+        {{{"screen_width", "800"}, {"screen_height", "600"}, {"windowed", "0"}}, true},
+        {{{"screen_width", "800"}, {"screen_height", "601"}}, false},
+        {{{"screen_width", "800"}, {"no_such_option", "1"}}, false},
+        {{{"sound_speaker_type", "stereo"}}, true},
+        {{{"sound_speaker_type", "Stereo"}}, false},
+        {{{"2nd_player_keybinds", ""}}, true},
+    };
+    for (const Case& c : cases) {
+        std::string names;
+        for (const auto& entry : c.list)
+            names += entry.first + "=" + entry.second + " ";
+        EXPECT_EQ(manager.valuesMatch(c.list), c.matches) << names;
+    }
+
+    manager.getOption("windowed")->setReadOnly();
+    manager.applyValues({{"windowed", "1"}});
+    EXPECT_TRUE(manager.valuesMatch({{"windowed", "0"}}));
+}
+
+} // namespace
