@@ -3,6 +3,7 @@
 
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
+#include "parser/StringConversion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,24 +22,6 @@ void appendUnique(std::vector<std::string>& list, const std::string& text)
 {
     if (std::find(list.begin(), list.end(), text) == list.end())
         list.push_back(text);
-}
-
-// The whole text as one decimal int (optional sign, digits, within the 32-bit range); quiet.
-// Stand-in until the parser offers its strict conversion without logging.
-bool parseWholeInt(const std::string& text, int& value)
-{
-    if (text.empty())
-        return false;
-    int parsed = 0;
-    const char* first = text.data();
-    if (*first == '+' && text.size() > 1 && text[1] != '-')
-        ++first;
-    const char* last = first + text.size();
-    const auto result = std::from_chars(first, last, parsed);
-    if (result.ec != std::errc() || result.ptr != last)
-        return false;
-    value = parsed;
-    return true;
 }
 
 int optionInt(int id)
@@ -99,7 +82,9 @@ void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId
         return;
     int width = 0;
     int height = 0;
-    if (!parseWholeInt(text.substr(0, separator), width) || !parseWholeInt(text.substr(separator + 1), height))
+    const std::string_view whole(text);
+    if (!util::tryConvertFromString(whole.substr(0, separator), width) ||
+        !util::tryConvertFromString(whole.substr(separator + 1), height))
         return;
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
     if (game::GameOption* option = options.getOption(screenWidthOptionId))

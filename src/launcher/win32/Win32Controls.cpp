@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -111,11 +112,12 @@ std::string Win32ControlBackend::comboGetText(DialogHandle dialog, int id, int i
     const LRESULT length = SendMessageA(window, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length <= 0)
         return std::string();
-    // CB_GETLBTEXT takes no buffer size: the buffer must hold the whole entry.
+    // CB_GETLBTEXT takes no buffer size: the buffer must hold the whole entry. The length an
+    // "A" query reports for a UTF-16 control counts characters or bytes depending on the
+    // system; three bytes per character cover every code page the text can be converted to.
     constexpr std::size_t limit = 255;
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1 < limit + 1 ? limit + 1
-                                                                             : static_cast<std::size_t>(length) + 1,
-                             '\0');
+    const std::size_t size = std::max<std::size_t>(limit + 1, (static_cast<std::size_t>(length) + 1) * 3);
+    std::vector<char> buffer(size, '\0');
     const LRESULT copied = SendMessageA(window, CB_GETLBTEXT, static_cast<WPARAM>(index),
                                         reinterpret_cast<LPARAM>(buffer.data()));
     if (copied <= 0)

@@ -1,0 +1,84 @@
+// Implements the Win32 shell of Win32Shell.h.
+#include "launcher/win32/Win32Shell.h"
+
+#include "support/HiddenCommand.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace tarnwick::launcher::win32 {
+
+namespace {
+
+// The size of the display-mode record as the enumeration has always been asked for it.
+constexpr WORD displayModeRecordSize = 156;
+static_assert(sizeof(DEVMODEA) >= displayModeRecordSize, "DEVMODEA smaller than the record asked for");
+
+constexpr DWORD executablePathBuffer = 1024;
+
+} // namespace
+
+bool Win32Shell::execute(const std::string& file, const std::string& arguments)
+{
+    HINSTANCE result = ShellExecuteA(nullptr, nullptr, file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                                     nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool Win32Shell::runHidden(const std::string& commandLine)
+{
+    return util::hiddencommand(commandLine.c_str(), false);
+}
+
+std::string Win32Shell::getExecutablePath()
+{
+    char buffer[executablePathBuffer] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, executablePathBuffer);
+    if (length == 0 || length >= executablePathBuffer)
+        return std::string();
+    return std::string(buffer, length);
+}
+
+void Win32Shell::postQuit(int exitCode)
+{
+    PostQuitMessage(exitCode);
+}
+
+bool Win32Shell::fileExists(const std::string& path)
+{
+    struct _stat64 status;
+    return _stat64(path.c_str(), &status) == 0;
+}
+
+std::string Win32Shell::getCurrentDirectory()
+{
+    char buffer[MAX_PATH * 4] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    if (length == 0 || length >= sizeof buffer)
+        return std::string();
+    return std::string(buffer, length);
+}
+
+std::vector<DisplayMode> Win32Shell::getDisplayModes()
+{
+    std::vector<DisplayMode> modes;
+    for (DWORD number = 0;; ++number) {
+        DEVMODEA record;
+        std::memset(&record, 0, sizeof record);
+        record.dmSize = displayModeRecordSize;
+        if (!EnumDisplaySettingsA(nullptr, number, &record))
+            break;
+        DisplayMode mode;
+        mode.fields = record.dmFields;
+        mode.bitsPerPixel = record.dmBitsPerPel;
+        mode.width = record.dmPelsWidth;
+        mode.height = record.dmPelsHeight;
+        modes.push_back(mode);
+    }
+    return modes;
+}
+
+} // namespace tarnwick::launcher::win32

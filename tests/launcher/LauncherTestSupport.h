@@ -1,0 +1,55 @@
+// Pieces shared by the launcher tests: a small game directory written into the working
+// directory, zip archives made on the spot, the saved option file read back, and the reset of
+// the process-wide objects between runs of the launcher.
+#pragma once
+
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace launchertest {
+
+// Destroys the option manager (which saves into the current directory) and the value store,
+// the locale manager and the registered packages, so that the next run starts as a new process
+// would. Call it while the game directory of the run that ends is still current.
+void resetProcessState();
+// Makes the directory package of the current directory known to the file package manager
+// (once per process; it resolves paths against whatever directory is current).
+void ensureDirectoryPackage();
+
+// Writes the locale files of two languages (0 "en", 1 "de") below dir: locales.txt,
+// configuration.txt and one GUI file per language holding the window caption, every control
+// key of both dialogs and the value names of the settings written by writeLauncherConf().
+// With withStartFailedKey false the GUI files lack "launcher_error_start_failed".
+void writeLocale(const std::filesystem::path& dir, bool withStartFailedKey = true);
+// Writes data/misc/launcher_conf.txt below dir with the settings the tests use:
+// Language (en, de, mixed catch-all), GraphicsDetail (low, high), VSync, Texture Detail Level,
+// Fullscreen, Sounds, and settings bound to controls the dialogs lack: Physics Quality,
+// Physics Hardware, Fake Shadows Texture Quality, High Quality Lightmap.
+void writeLauncherConf(const std::filesystem::path& dir);
+// A whole game directory below dir: locale, launcher configuration, an empty "config" folder
+// and, when userOptions is not empty, config/options.txt with that text.
+void writeGameDirectory(const std::filesystem::path& dir, const std::string& userOptions = "");
+// A mod folder mods/<folder> below dir with a description (display name) and its own
+// config/options.txt (userOptions; the folder "config" exists in any case).
+void writeMod(const std::filesystem::path& dir, const std::string& folder, const std::string& displayName,
+              const std::string& userOptions = "");
+// mods/active.txt below dir naming folder.
+void writeActiveMod(const std::filesystem::path& dir, const std::string& folder);
+
+// A zip archive with stored (uncompressed) members.
+void writeStoredZip(const std::filesystem::path& file,
+                    const std::vector<std::pair<std::string, std::string>>& members);
+
+// The value of key in group of a saved option file; "<missing>" when the file, the group or
+// the key is absent.
+std::string savedOption(const std::filesystem::path& optionFile, const std::string& group, const std::string& key);
+
+// The current integer value of an option by name (the option manager must be loaded).
+int optionInt(const std::string& name);
+bool optionBool(const std::string& name);
+
+} // namespace launchertest
