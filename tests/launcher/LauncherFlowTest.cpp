@@ -142,6 +142,9 @@ TEST_F(LauncherFlowTest, LaunchWithModPassesTheModAndTheLanguagesReadBeforeTheCo
     EXPECT_EQ(backend.comboSelection(launch, 1019), "");
 
     ASSERT_TRUE(backend.selectComboText(launch, 1019, "Hoch"));
+    // English chosen without a notification (as CB_SETCURSEL does): Launch applies it, but
+    // the arguments carry the languages as they were before the controls were read.
+    backend.control(launch, 1013)->current = 0;
     ASSERT_TRUE(backend.click(launch, 1));
 
     ASSERT_EQ(starts().size(), 1u);
@@ -150,7 +153,8 @@ TEST_F(LauncherFlowTest, LaunchWithModPassesTheModAndTheLanguagesReadBeforeTheCo
     EXPECT_TRUE(fs::equivalent(starts()[0].directory, base()));
     EXPECT_TRUE(isCurrentDirectory(base()));
     const fs::path modOptions = base() / "mods/mymod/config/options.txt";
-    EXPECT_EQ(savedOption(modOptions, "Locale", "menu_language"), "1");
+    EXPECT_EQ(savedOption(modOptions, "Locale", "menu_language"), "0");
+    EXPECT_EQ(savedOption(modOptions, "Locale", "subtitle_language"), "0");
     EXPECT_EQ(savedOption(modOptions, "Graphics", "render_glow"), "1");
     // The base file was written once, by the start-up's first pass, with its own values.
     EXPECT_EQ(savedOption(baseOptions(), "Graphics", "texture_detail_level"), "50");
