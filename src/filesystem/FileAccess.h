@@ -1,5 +1,6 @@
-// Platform file operations beneath the streams and the directory package: large-file aware
-// size queries, modification times, path tests and wildcard directory enumeration.
+// Platform file operations beneath the streams and the directory package: opening for
+// reading, large-file aware size queries, modification times, path tests and wildcard
+// directory enumeration. Both platforms treat "/" and "\" as separators.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace tarnwick::filesystem::platform {
+
+// The path as the platform's file calls take it: on POSIX every backslash becomes a slash,
+// on Windows the path is unchanged.
+std::string nativePath(const std::string& path);
+
+// Opens path for reading in raw byte mode ("rb"). Null when it cannot be opened, and also for
+// a directory, which some systems would open: a directory never reads as a file.
+std::FILE* openForReading(const std::string& path);
 
 // Size of an open file in bytes, or -1 when it cannot be measured. The file position is
 // left at the start.
@@ -24,9 +33,19 @@ struct DirEntry {
     std::string name; // the entry's own name, without its folder
     bool isDirectory;
 };
-// The entries of folder whose names match pattern ("*" any run, "?" one character, letters
-// compared without regard to case, "*.*" matches every name). "." and ".." are included
-// when they match, as the system lists them. A folder that cannot be read gives nothing.
+
+// The entries that match query, a folder path followed by a separator and a wildcard pattern
+// for the last component (as "mods/*.*"); a query without a separator looks in the current
+// directory, one whose only separator leads looks in the root. Patterns: "*" any run of
+// characters, "?" one character, letters compared without regard to case, and a pattern that
+// ends in ".*" also matches the name without any extension, so "*.*" matches every name.
+// "." and ".." are included when they match, as the system lists them. A folder that does
+// not exist or cannot be read gives nothing. POSIX lists entries ordered by name without
+// regard to case (as NTFS does); Windows lists them in its own enumeration order.
+std::vector<DirEntry> findEntries(const std::string& query);
+
+// The entries of folder whose names match pattern: findEntries(folder + "/" + pattern), or
+// findEntries(pattern) when folder is empty (the current directory).
 std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& pattern);
 
 } // namespace tarnwick::filesystem::platform

@@ -7,6 +7,24 @@
 
 namespace tarnwick::filesystem::platform {
 
+std::string nativePath(const std::string& path)
+{
+    return path;
+}
+
+std::FILE* openForReading(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return nullptr;
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFDIR) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 std::int64_t measureFile(std::FILE* file)
 {
     if (_fseeki64(file, 0, SEEK_END) != 0)
@@ -36,10 +54,9 @@ bool isDirectory(const std::string& path)
     return PathIsDirectoryA(path.c_str()) != FALSE;
 }
 
-std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& pattern)
+std::vector<DirEntry> findEntries(const std::string& query)
 {
     std::vector<DirEntry> entries;
-    const std::string query = folder.empty() ? pattern : folder + "/" + pattern;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(query.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
@@ -49,6 +66,11 @@ std::vector<DirEntry> listDirectory(const std::string& folder, const std::string
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return entries;
+}
+
+std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& pattern)
+{
+    return findEntries(folder.empty() ? pattern : folder + "/" + pattern);
 }
 
 } // namespace tarnwick::filesystem::platform

@@ -16,7 +16,7 @@ class InputFileStreamBuffer : public IInputStreamBuffer {
 public:
     explicit InputFileStreamBuffer(const std::string& path)
     {
-        file = std::fopen(path.c_str(), "rb");
+        file = platform::openForReading(path);
         if (file == nullptr)
             return;
         const std::int64_t length = platform::measureFile(file);
@@ -78,7 +78,7 @@ private:
 class OutputFileStreamBuffer : public IOutputStreamBuffer {
 public:
     explicit OutputFileStreamBuffer(const std::string& path)
-        : stream(path, std::ios::out | std::ios::binary | std::ios::trunc)
+        : stream(platform::nativePath(path), std::ios::out | std::ios::binary | std::ios::trunc)
     {
     }
 
@@ -106,7 +106,7 @@ OutputStream createOutputFileStream(const std::string& path)
 
 int getFileModifyTime(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::openForReading(path);
     if (file == nullptr)
         return -1;
     std::int64_t seconds = 0;

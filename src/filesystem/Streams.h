@@ -74,13 +74,14 @@ private:
     std::shared_ptr<IOutputStreamBuffer> buffer;
 };
 
-// A stream on a disk file. Never fails: a missing, empty, unreadable file, or one of
-// 2 GiB or more (sizes are signed 32-bit values), is a stream at its end.
+// A stream on a disk file. Never fails: a missing, empty or unreadable file, a directory, and
+// a file of 2 GiB or more (sizes are signed 32-bit values) are streams at their end.
 InputStream createInputFileStream(const std::string& path);
 // A stream writing a disk file, created or truncated now. If it cannot be created, all
 // bytes written to it are dropped silently. No directory is created.
 OutputStream createOutputFileStream(const std::string& path);
-// Last-modification time of a disk file in seconds since 1970 (UTC), or -1.
+// Last-modification time of a disk file in seconds since 1970 (UTC), or -1 when it cannot be
+// opened for reading (missing, unreadable, or a directory).
 int getFileModifyTime(const std::string& path);
 
 } // namespace tarnwick::filesystem

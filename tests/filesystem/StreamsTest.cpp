@@ -1,10 +1,13 @@
 // Disk-file streams: end-of-file rules, short reads and output truncation.
 #include "filesystem/Streams.h"
 
+#include "PlatformFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 using namespace tarnwick::filesystem;
@@ -88,4 +91,45 @@ TEST_F(StreamsTest, OutputStreamTruncatesAndWritesBytes)
         lost.writeByte('x');
     }
     EXPECT_FALSE(testsupport::fileExists("nowhere"));
+}
+
+TEST_F(StreamsTest, DirectoriesReadAsMissing)
+{
+    std::filesystem::create_directory("folder");
+    InputStream in = createInputFileStream("folder");
+    EXPECT_TRUE(in.isEof());
+    EXPECT_EQ(in.getSize(), 0);
+    EXPECT_EQ(getFileModifyTime("folder"), -1);
+}
+
+TEST_F(StreamsTest, UnreadableFilesReadAsMissing)
+{
+    testsupport::writeFile("locked.txt", "data");
+    testsupport::ReadBlock block("locked.txt");
+    if (!block.active())
+        GTEST_SKIP() << "this process can read a file without permissions (root)";
+    InputStream in = createInputFileStream("locked.txt");
+    EXPECT_TRUE(in.isEof());
+    EXPECT_EQ(in.getSize(), 0);
+    EXPECT_EQ(getFileModifyTime("locked.txt"), -1);
+}
+
+TEST_F(StreamsTest, FilesOfTwoGibibytesOrMoreReadAsMissing)
+{
+    const struct {
+        std::int64_t size;
+        bool readable;
+    } cases[] = {
+        {INT_MAX, true},
+        {std::int64_t(1) << 31, false},
+        // Would surface as size 5 if the length were cut to 32 bits.
+        {(std::int64_t(1) << 32) + 5, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::makeSparseFile("big.bin", c.size)) << c.size;
+        InputStream in = createInputFileStream("big.bin");
+        EXPECT_EQ(in.isEof(), !c.readable) << c.size;
+        EXPECT_EQ(in.getSize(), c.readable ? INT_MAX : 0) << c.size;
+        EXPECT_EQ(in.readByte(), 0) << c.size;
+    }
 }

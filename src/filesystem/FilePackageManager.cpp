@@ -1,0 +1,155 @@
+// FilePackageManager: prioritised package lookup and the polling loader thread.
+#include "filesystem/FilePackageManager.h"
+
+#include "filesystem/PathUtil.h"
+#include "support/Logger.h"
+
+#include <chrono>
+#include <exception>
+#include <system_error>
+#include <vector>
+
+namespace tarnwick::filesystem {
+
+namespace {
+
+// Builds the process-wide instance during static initialisation, before the entry point.
+struct ConstructAtStartup {
+    ConstructAtStartup() { FilePackageManager::getInstance(); }
+} constructAtStartup;
+
+constexpr std::chrono::milliseconds pollInterval(5);
+constexpr size_t initialLoadBuffer = 5120;
+
+} // namespace
+
+FilePackageManager& FilePackageManager::getInstance()
+{
+    static FilePackageManager instance;
+    return instance;
+}
+
+FilePackageManager::FilePackageManager() : emptyBuffer(std::make_shared<EmptyBuffer>())
+{
+    try {
+        loader = std::thread(&FilePackageManager::runLoader, this);
+    } catch (const std::system_error&) {
+        util::Logger::getInstance().error("FilePackageManager::FilePackageManager - Loader thread could not be started.");
+    }
+}
+
+FilePackageManager::~FilePackageManager()
+{
+    {
+        std::lock_guard<std::mutex> hold(stopLock);
+        stopRequested = true;
+    }
+    stopSignal.notify_all();
+    if (loader.joinable())
+        loader.join();
+}
+
+void FilePackageManager::addPackage(std::shared_ptr<IFilePackage> package, int priority)
+{
+    if (!package)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(packageLock);
+    try {
+        // multimap::emplace places the entry after existing ones with an equal key.
+        packages.emplace(priority, std::move(package));
+    } catch (const std::exception&) {
+        util::Logger::getInstance().error("FilePackageManager::addPackage - Package could not be registered.");
+    }
+}
+
+InputStream FilePackageManager::getFile(const std::string& name)
+{
+    try {
+        const std::string path = normalizeSlashes(name);
+        std::lock_guard<std::recursive_mutex> hold(packageLock);
+        for (auto entry = packages.rbegin(); entry != packages.rend(); ++entry) {
+            InputStream stream = entry->second->getFile(path);
+            if (stream.getBuffer() && !stream.isEof())
+                return stream;
+        }
+    } catch (const std::exception&) {
+        // A package that fails on its own account has no file to offer; none is found.
+    }
+    return InputStream(emptyBuffer);
+}
+
+void FilePackageManager::queueLoadRequest(const LoadRequest& request)
+{
+    std::lock_guard<std::recursive_mutex> hold(queueLock);
+    try {
+        loadQueue.push_back(request);
+    } catch (const std::exception&) {
+        util::Logger::getInstance().error("FilePackageManager::queueLoadRequest - Request could not be queued.");
+    }
+}
+
+void FilePackageManager::withdrawLoadRequests(const IFileLoadListener* listener)
+{
+    std::lock_guard<std::recursive_mutex> hold(queueLock);
+    for (auto request = loadQueue.begin(); request != loadQueue.end();) {
+        if (request->listener == listener)
+            request = loadQueue.erase(request);
+        else
+            ++request;
+    }
+    if (inFlight.listener == listener)
+        inFlight.state = -1;
+}
+
+void FilePackageManager::runLoader()
+{
+    std::vector<unsigned char> buffer;
+    try {
+        buffer.reserve(initialLoadBuffer);
+    } catch (const std::exception&) {
+    }
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(stopLock);
+            if (stopSignal.wait_for(hold, pollInterval, [this] { return stopRequested; }))
+                return;
+        }
+        try {
+            loadNext(buffer);
+        } catch (const std::exception&) {
+            util::Logger::getInstance().warning("FilePackageManager::runLoader - Requested file could not be loaded.");
+        }
+        ++loaderCycles;
+    }
+}
+
+void FilePackageManager::loadNext(std::vector<unsigned char>& buffer)
+{
+    std::string fileName;
+    {
+        std::lock_guard<std::recursive_mutex> hold(queueLock);
+        if (!loadQueue.empty()) {
+            inFlight = std::move(loadQueue.front());
+            loadQueue.pop_front();
+        } else {
+            inFlight = LoadRequest();
+        }
+        fileName = inFlight.fileName;
+    }
+    if (fileName.empty())
+        return;
+
+    InputStream stream = getFile(fileName);
+    const int size = stream.getSize();
+    // Missing and empty files are never delivered.
+    if (size <= 0)
+        return;
+    buffer.resize(static_cast<size_t>(size));
+    stream.read(buffer.data(), size);
+
+    std::lock_guard<std::recursive_mutex> hold(queueLock);
+    if (inFlight.state != -1 && inFlight.listener != nullptr)
+        inFlight.listener->onFileLoaded(inFlight.fileName, inFlight.userData, buffer.data(), size);
+}
+
+} // namespace tarnwick::filesystem

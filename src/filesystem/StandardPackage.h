@@ -1,0 +1,33 @@
+// StandardPackage: the package over the plain directory tree, relative to the current
+// directory.
+#pragma once
+
+#include "filesystem/IFilePackage.h"
+
+#include <string>
+#include <vector>
+
+namespace tarnwick::filesystem {
+
+// Names are handed to the file system as they are; letter case is the file system's affair.
+// A missing, empty or unreadable file, or a directory, is a stream at its end.
+class StandardPackage : public IFilePackage {
+public:
+    StandardPackage() = default;
+    ~StandardPackage() override = default;
+
+    bool isArchive() override;
+    // True when name can be opened for reading (an empty file counts, a directory does not).
+    bool fileExists(const std::string& name) override;
+    // True when name is an existing directory.
+    bool directoryExists(const std::string& name) override;
+    // Adds the files below dir whose names match pattern, at any depth, and every directory
+    // below dir. Entries named ".", "..", "CVS", ".svn" and "dev" are skipped together with
+    // everything below them. A directory that does not exist or cannot be read adds nothing.
+    void findFiles(const std::string& dir, const std::string& pattern, IFileList& list) override;
+    InputStream getFile(const std::string& name) override;
+    // Files on disk have no storage order worth keeping: the batch stays as it is.
+    void sortLoadRequests(std::vector<LoadRequest>& requests) override;
+};
+
+} // namespace tarnwick::filesystem

@@ -1,0 +1,185 @@
+// The directory package and the platform directory listing beneath it: file and directory
+// tests, wildcard patterns, and the recursive scan with its skipped names.
+#include "filesystem/FileAccess.h"
+#include "filesystem/FileList.h"
+#include "filesystem/StandardPackage.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace tarnwick::filesystem;
+using Names = std::set<std::string>;
+
+namespace {
+
+struct StandardPackageTest : ::testing::Test {
+    testsupport::ScratchDir scratch;
+    StandardPackage package;
+};
+
+// Records the calls a scan makes, in order.
+class RecordingList : public IFileList {
+public:
+    std::vector<std::string> calls;
+    void setCaseSensitive(bool) override {}
+    void addDir(const std::string& path) override { calls.push_back("dir " + path); }
+    void addFile(const std::string& path) override { calls.push_back("file " + path); }
+    int getDirCount(const std::string&) override { return 0; }
+    std::string getDirName(const std::string&, int) override { return {}; }
+    int getFileCount(const std::string&) override { return 0; }
+    const std::string& getFileName(const std::string&, int) override { return empty; }
+
+private:
+    std::string empty;
+};
+
+Names entryNames(const std::string& query, bool directories)
+{
+    Names names;
+    for (const platform::DirEntry& entry : platform::findEntries(query)) {
+        if (entry.isDirectory == directories)
+            names.insert(entry.name);
+    }
+    return names;
+}
+
+// Every file a scan adds, from all directories of a list.
+Names scannedFiles(StandardPackage& package, const std::string& dir, const std::string& pattern)
+{
+    RecordingList list;
+    package.findFiles(dir, pattern, list);
+    Names files;
+    for (const std::string& call : list.calls) {
+        if (call.rfind("file ", 0) == 0)
+            files.insert(call.substr(5));
+    }
+    return files;
+}
+
+} // namespace
+
+TEST_F(StandardPackageTest, FileAndDirectoryQueries)
+{
+    testsupport::writeFile("a.txt", "abc");
+    testsupport::writeFile("empty.txt", "");
+    testsupport::writeFile("folder/inner.txt", "xy");
+    const struct {
+        const char* name;
+        bool fileExists;
+        bool directoryExists;
+        int size; // of getFile's stream; 0 means at its end
+    } cases[] = {
+        {"a.txt", true, false, 3},
+        {"empty.txt", true, false, 0}, // opens, but reads as missing
+        {"missing.txt", false, false, 0},
+        {"folder", false, true, 0},
+        {"folder/inner.txt", true, false, 2},
+        {"folder\\inner.txt", true, false, 2},
+        {"folder/", false, true, 0},
+        {"nowhere/inner.txt", false, false, 0},
+    };
+    EXPECT_FALSE(package.isArchive());
+    for (const auto& c : cases) {
+        EXPECT_EQ(package.fileExists(c.name), c.fileExists) << c.name;
+        EXPECT_EQ(package.directoryExists(c.name), c.directoryExists) << c.name;
+        InputStream in = package.getFile(c.name);
+        EXPECT_EQ(in.isEof(), c.size == 0) << c.name;
+        EXPECT_EQ(in.getSize(), c.size) << c.name;
+    }
+    std::vector<LoadRequest> batch(2);
+    batch[0].fileName = "b";
+    batch[1].fileName = "a";
+    package.sortLoadRequests(batch);
+    EXPECT_EQ(batch[0].fileName, "b");
+}
+
+TEST_F(StandardPackageTest, WildcardPatternsOfTheDirectoryListing)
+{
+    for (const char* name : {"readme.txt", "README2", "notes.TXT", "a.b.c", "noext", ".hidden", "data1.vdz",
+                             "data12.vdz"})
+        testsupport::writeFile(std::string("dir/") + name, "x");
+    std::filesystem::create_directory("dir/Folder.d");
+    const Names all = {"readme.txt", "README2", "notes.TXT", "a.b.c", "noext", ".hidden", "data1.vdz", "data12.vdz"};
+    const struct {
+        const char* query;
+        Names files;
+    } cases[] = {
+        {"dir/*.*", all},
+        {"dir/*", all},
+        {"dir/*.txt", {"readme.txt", "notes.TXT"}},
+        {"dir/data?.vdz", {"data1.vdz"}},
+        {"dir/DATA*.VDZ", {"data1.vdz", "data12.vdz"}},
+        {"dir/NoExt", {"noext"}},
+        {"dir/noext.*", {"noext"}},
+        {"dir/*.c", {"a.b.c"}},
+        {"dir/*.vdz*", {"data1.vdz", "data12.vdz"}},
+        {"dir/r*e*", {"readme.txt", "README2"}},
+        {"dir\\readme.txt", {"readme.txt"}},
+        {"dir/nothing*", {}},
+        {"missing/*.*", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entryNames(c.query, false), c.files) << c.query;
+    EXPECT_EQ(entryNames("dir/*", true), (Names{".", "..", "Folder.d"}));
+    EXPECT_EQ(entryNames("dir/folder.*", true), Names{"Folder.d"});
+    // Without a folder the current directory is listed.
+    EXPECT_EQ(entryNames("d*", true), Names{"dir"});
+}
+
+TEST_F(StandardPackageTest, ScanAddsFilesBeforeDescendingAndNeverTheStartingDirectory)
+{
+    testsupport::writeFile("root/a.txt", "1");
+    testsupport::writeFile("root/sub/deeper/b.txt", "2");
+    RecordingList list;
+    package.findFiles("root", "*.*", list);
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"file root/a.txt", "dir root/sub", "dir root/sub/deeper",
+                                                    "file root/sub/deeper/b.txt"}));
+
+    RecordingList none;
+    package.findFiles("missing", "*.*", none);
+    package.findFiles("root/a.txt", "*.*", none);
+    EXPECT_TRUE(none.calls.empty());
+}
+
+TEST_F(StandardPackageTest, PatternSelectsFilesButEveryDirectoryIsScanned)
+{
+    testsupport::writeFile("root/a.txt", "1");
+    testsupport::writeFile("root/b.dat", "1");
+    testsupport::writeFile("root/sub.dat/c.txt", "1");
+    testsupport::writeFile("root/sub/d.TXT", "1");
+    testsupport::writeFile("root/sub/e.txt.bak", "1");
+    EXPECT_EQ(scannedFiles(package, "root", "*.txt"), (Names{"root/a.txt", "root/sub.dat/c.txt", "root/sub/d.TXT"}));
+    EXPECT_EQ(scannedFiles(package, "root", "*.dat"), Names{"root/b.dat"});
+}
+
+TEST_F(StandardPackageTest, SkippedNamesTakeEverythingBelowThemAlong)
+{
+    for (const char* path : {"t/dev/x.txt", "t/CVS/x.txt", "t/.svn/x.txt", "t/a/b/dev/x.txt", "t/a/dev", "t/a/CVS",
+                             "t/a/.svn", "u/Dev/x.txt", "u/cvs/x.txt", "u/.SVN/x.txt", "u/a/devx", "u/a/kept.txt"})
+        testsupport::writeFile(path, "1");
+    EXPECT_EQ(scannedFiles(package, "t", "*.*"), Names{});
+    EXPECT_EQ(scannedFiles(package, "u", "*.*"),
+              (Names{"u/Dev/x.txt", "u/cvs/x.txt", "u/.SVN/x.txt", "u/a/devx", "u/a/kept.txt"}));
+}
+
+TEST_F(StandardPackageTest, ModsFolderScannedIntoAFileList)
+{
+    testsupport::writeFile("mods/MyMod/description.txt", "My Mod");
+    testsupport::writeFile("mods/Other/Description.txt", "Other");
+    testsupport::writeFile("mods/readme.txt", "");
+    FileList list;
+    package.findFiles("mods", "*.*", list);
+    ASSERT_EQ(list.getDirCount("mods"), 2);
+    EXPECT_EQ((Names{list.getDirName("mods", 0), list.getDirName("mods", 1)}), (Names{"mods/mymod", "mods/other"}));
+    ASSERT_EQ(list.getFileCount("mods"), 1);
+    EXPECT_EQ(list.getFileName("mods", 0), "mods/readme.txt");
+    ASSERT_EQ(list.getFileCount("mods/other"), 1);
+    EXPECT_EQ(list.getFileName("MODS\\Other", 0), "mods/other/description.txt");
+    EXPECT_EQ(list.getDirCount(""), 0);
+}
