@@ -1,0 +1,209 @@
+// Member index of a zip package: key arena, hash table and ordered traversal.
+#include "filesystem/ZipIndex.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace tarnwick::filesystem {
+
+namespace {
+
+// Key bytes for all 256 byte values, taken from the C library once.
+struct KeyTable {
+    unsigned char map[256];
+    KeyTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = c == '\\' ? '/' : static_cast<unsigned char>(std::tolower(c));
+    }
+};
+
+const unsigned char* keyTable()
+{
+    static const KeyTable table;
+    return table.map;
+}
+
+void toKey(const unsigned char* map, const char* name, std::size_t length, char* key)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        key[i] = static_cast<char>(map[static_cast<unsigned char>(name[i])]);
+}
+
+std::uint64_t load64(const char* p)
+{
+    std::uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// A multiply-and-fold hash over 8-byte words; the table only needs good spread, not a
+// stable value across builds.
+std::uint32_t hashKey(const char* key, std::size_t length)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(length) * 0xC2B2AE3D27D4EB4Full);
+    std::size_t n = length;
+    while (n >= 8) {
+        h = (h ^ load64(key)) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        key += 8;
+        n -= 8;
+    }
+    if (n > 0) {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, key, n);
+        h = (h ^ tail) * 0xFF51AFD7ED558CCDull;
+    }
+    h ^= h >> 29;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
+}
+
+std::size_t slotCountFor(std::size_t entryCount)
+{
+    std::size_t slots = 16;
+    while (slots < entryCount * 2)
+        slots *= 2;
+    return slots;
+}
+
+} // namespace
+
+unsigned char zipKeyByte(unsigned char c) { return keyTable()[c]; }
+
+void ZipIndex::reserve(std::size_t entryCount, std::size_t nameBytes)
+{
+    arena.reserve(nameBytes);
+    records.reserve(entryCount);
+    entries.reserve(entryCount);
+    std::size_t wanted = slotCountFor(entryCount);
+    if (wanted > slots.size())
+        rehash(wanted);
+}
+
+void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& entry)
+{
+    if (length > maxKeyLength)
+        length = maxKeyLength;
+    const std::size_t offset = arena.size();
+    arena.resize(offset + length);
+    char* key = &arena[0] + offset;
+    toKey(keyTable(), name, length, key);
+    const std::uint32_t hash = hashKey(key, length);
+
+    if (!slots.empty()) {
+        const std::uint32_t found = lookup(key, length, hash);
+        if (found != 0) {
+            entries[found - 1] = entry;
+            arena.resize(offset);
+            return;
+        }
+    }
+    try {
+        if ((records.size() + 1) * 2 > slots.size())
+            rehash(slotCountFor(records.size() + 1));
+        if (records.size() == records.capacity())
+            records.reserve(records.size() * 2 + 16);
+        if (entries.size() == entries.capacity())
+            entries.reserve(records.capacity());
+    } catch (...) {
+        arena.resize(offset);
+        throw;
+    }
+    records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    entries.push_back(entry);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].record != 0)
+        i = (i + 1) & mask;
+    slots[i] = {hash, static_cast<std::uint32_t>(records.size())};
+}
+
+void ZipIndex::shrinkToFit()
+{
+    arena.shrink_to_fit();
+    records.shrink_to_fit();
+    entries.shrink_to_fit();
+    const std::size_t wanted = slotCountFor(records.size());
+    if (wanted < slots.size())
+        rehash(wanted);
+}
+
+void ZipIndex::clear()
+{
+    std::string().swap(arena);
+    std::vector<KeyRecord>().swap(records);
+    std::vector<ZipFileEntry>().swap(entries);
+    std::vector<Slot>().swap(slots);
+}
+
+std::uint32_t ZipIndex::lookup(const char* key, std::size_t length, std::uint32_t hash) const
+{
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.record == 0)
+            return 0;
+        if (slot.hash == hash) {
+            const KeyRecord& record = records[slot.record - 1];
+            if (record.length == length && std::memcmp(arena.data() + record.offset, key, length) == 0)
+                return slot.record;
+        }
+    }
+}
+
+void ZipIndex::rehash(std::size_t slotCount)
+{
+    std::vector<Slot> table(slotCount, Slot{0, 0});
+    const std::size_t mask = slotCount - 1;
+    for (const Slot& slot : slots) {
+        if (slot.record == 0)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (table[i].record != 0)
+            i = (i + 1) & mask;
+        table[i] = slot;
+    }
+    slots.swap(table);
+}
+
+const ZipFileEntry* ZipIndex::find(const std::string& name) const
+{
+    if (slots.empty() || name.size() > maxKeyLength)
+        return nullptr;
+    char key[maxKeyLength];
+    toKey(keyTable(), name.data(), name.size(), key);
+    const std::uint32_t found = lookup(key, name.size(), hashKey(key, name.size()));
+    return found != 0 ? &entries[found - 1] : nullptr;
+}
+
+ZipFileEntry* ZipIndex::find(const std::string& name)
+{
+    return const_cast<ZipFileEntry*>(static_cast<const ZipIndex*>(this)->find(name));
+}
+
+std::string_view ZipIndex::keyAt(std::size_t i) const
+{
+    return std::string_view(arena.data() + records[i].offset, records[i].length);
+}
+
+std::vector<std::uint32_t> ZipIndex::orderedKeys() const
+{
+    std::vector<std::uint32_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    // string_view compares like memcmp: unsigned bytes, then length.
+    std::sort(order.begin(), order.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return keyAt(a) < keyAt(b); });
+    return order;
+}
+
+std::size_t ZipIndex::memoryBytes() const
+{
+    return arena.capacity() + records.capacity() * sizeof(KeyRecord) +
+           entries.capacity() * sizeof(ZipFileEntry) + slots.capacity() * sizeof(Slot);
+}
+
+} // namespace tarnwick::filesystem

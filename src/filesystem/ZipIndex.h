@@ -1,0 +1,80 @@
+// The member index of a zip package: lower-cased member names in one arena, looked up through
+// an open-addressing hash table sized from the member count, with no allocation per member.
+#pragma once
+
+#include <minizip/unzip.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::filesystem {
+
+// One indexed member: its uncompressed size (never 0, always below 2 GiB) and where the
+// archive reader finds it again.
+struct ZipFileEntry {
+    std::uint32_t size = 0;
+    unz64_file_pos filePosition{};
+};
+
+// Byte used for byte c in an index key: the C library's tolower of it, and "/" for "\".
+unsigned char zipKeyByte(unsigned char c);
+
+// Keys are names after slash and letter-case normalisation. It behaves like an ordered map
+// from key to entry: adding an equal key again replaces the entry and keeps one key, and
+// orderedKeys() gives the keys in ascending byte order. Member names must be shorter than
+// maxKeyLength bytes; a lookup of a longer name finds nothing.
+class ZipIndex {
+public:
+    static constexpr std::size_t maxKeyLength = 1023;
+
+    // Prepares room for about entryCount members whose names take about nameBytes in all.
+    // Only a hint: the index grows past it. Throws std::bad_alloc when memory runs out.
+    void reserve(std::size_t entryCount, std::size_t nameBytes);
+    // Adds the member called name (length bytes, at most maxKeyLength) under its key; an equal
+    // key already present takes the new entry. Throws std::bad_alloc when memory runs out,
+    // leaving the index as it was before the call.
+    void add(const char* name, std::size_t length, const ZipFileEntry& entry);
+    // Gives back room that reserve() asked for and nothing used.
+    void shrinkToFit();
+    void clear();
+
+    // The entry of name after normalisation, or null. Never allocates.
+    const ZipFileEntry* find(const std::string& name) const;
+    ZipFileEntry* find(const std::string& name);
+
+    std::size_t size() const { return records.size(); }
+    bool empty() const { return records.empty(); }
+    // The key and entry of the member added as number i (0 <= i < size()), in adding order
+    // (a replaced entry keeps the number of the first member with its key).
+    std::string_view keyAt(std::size_t i) const;
+    const ZipFileEntry& entryAt(std::size_t i) const { return entries[i]; }
+    // Member numbers ordered by ascending byte order of their keys.
+    std::vector<std::uint32_t> orderedKeys() const;
+
+    // Heap bytes held by the index, and the part of them that is key text.
+    std::size_t memoryBytes() const;
+    std::size_t keyBytes() const { return arena.size(); }
+
+private:
+    struct KeyRecord {
+        std::uint32_t offset; // into arena
+        std::uint32_t length;
+    };
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t record; // record number + 1; 0 marks a free slot
+    };
+
+    std::uint32_t lookup(const char* key, std::size_t length, std::uint32_t hash) const;
+    void rehash(std::size_t slotCount);
+
+    std::string arena;
+    std::vector<KeyRecord> records;
+    std::vector<ZipFileEntry> entries;
+    std::vector<Slot> slots; // a power of two in size, at most half full
+};
+
+} // namespace tarnwick::filesystem

@@ -1,0 +1,53 @@
+// The file package over one zip archive: opened and indexed once at construction, members
+// served as streams that inflate on their first read.
+#pragma once
+
+#include "filesystem/IFileList.h"
+#include "filesystem/IFilePackage.h"
+#include "filesystem/Streams.h"
+#include "filesystem/ZipData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick::filesystem {
+
+// Names are looked up after lower-casing and turning backslashes into slashes. A missing or
+// damaged archive logs "Zip archive <path> could not be opened." as an error and leaves a
+// package without files; members of length 0 and of 2 GiB or more are not indexed. No
+// operation throws.
+class ZipPackage : public IFilePackage {
+public:
+    explicit ZipPackage(const std::string& archivePath);
+    ~ZipPackage() override;
+
+    bool isArchive() override;
+    bool fileExists(const std::string& name) override;
+    // Archives hold no directories: always false.
+    bool directoryExists(const std::string& name) override;
+    // Adds, in ascending byte order, every member below dir (a plain prefix of the lower-cased
+    // name) whose last name component ends in the pattern's suffix: the pattern itself, or
+    // the text after its only "*". An empty suffix or a pattern with two stars adds nothing.
+    void findFiles(const std::string& dir, const std::string& pattern, IFileList& list) override;
+    // A new stream on the member, or a stream at its end when the archive lacks it.
+    InputStream getFile(const std::string& name) override;
+    // Points each request at its member (null when absent), then orders the batch stably:
+    // absent names first, the rest in central-directory order.
+    void sortLoadRequests(std::vector<LoadRequest>& requests) override;
+
+    const std::string& getArchiveName() const { return archiveName; }
+    int getArchiveModifyTime() const { return archiveModifyTime; }
+    // The member index, for tools that measure it.
+    const ZipIndex& getIndex() const { return data->index; }
+
+private:
+    void buildIndex();
+
+    std::string archiveName;
+    std::shared_ptr<ZipData> data;
+    int archiveModifyTime = -1;
+    std::shared_ptr<EmptyBuffer> emptyStream;
+};
+
+} // namespace tarnwick::filesystem

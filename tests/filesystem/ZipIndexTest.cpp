@@ -1,0 +1,106 @@
+// The zip member index against an ordered map of normalised names: lookups, replacement of
+// equal keys, key order and growth past its size hint.
+#include "filesystem/ZipIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tarnwick::filesystem;
+
+namespace {
+
+std::string lowerWithSlashes(std::string name)
+{
+    for (char& c : name)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+ZipFileEntry entryNumber(std::uint32_t n)
+{
+    ZipFileEntry entry;
+    entry.size = n + 1;
+    entry.filePosition.pos_in_zip_directory = n * 100;
+    entry.filePosition.num_of_file = n;
+    return entry;
+}
+
+// Names that collide often once lower-cased, share long prefixes and use every byte value.
+std::string randomName(std::mt19937& random)
+{
+    static const char pieces[][8] = {"Data", "data", "LOCALE", "Locale", "a", "A", "\\", "/", "x.txt", "X.TXT"};
+    std::string name;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i)
+        name += pieces[random() % 10];
+    if (random() % 4 == 0)
+        name += static_cast<char>(random() % 256);
+    return name;
+}
+
+} // namespace
+
+TEST(ZipIndexTest, BehavesLikeAnOrderedMapOfNormalisedNames)
+{
+    std::mt19937 random(7);
+    for (std::size_t hint : {std::size_t{0}, std::size_t{50}, std::size_t{5000}}) {
+        ZipIndex index;
+        index.reserve(hint, hint * 10);
+        std::map<std::string, std::uint32_t> model;
+        std::vector<std::string> names;
+        for (std::uint32_t n = 0; n < 3000; ++n) {
+            names.push_back(randomName(random));
+            index.add(names.back().data(), names.back().size(), entryNumber(n));
+            model[lowerWithSlashes(names.back())] = n;
+        }
+        index.shrinkToFit();
+
+        ASSERT_EQ(index.size(), model.size()) << "hint " << hint;
+        for (const std::string& name : names) {
+            const ZipFileEntry* entry = index.find(name);
+            ASSERT_NE(entry, nullptr) << name;
+            // The last member added under a key is the one served.
+            EXPECT_EQ(entry->filePosition.num_of_file, model[lowerWithSlashes(name)]) << name;
+            EXPECT_EQ(index.find(lowerWithSlashes(name)), entry);
+        }
+        const std::vector<std::uint32_t> order = index.orderedKeys();
+        ASSERT_EQ(order.size(), model.size());
+        auto expected = model.begin();
+        for (std::uint32_t i : order) {
+            EXPECT_EQ(std::string(index.keyAt(i)), expected->first);
+            EXPECT_EQ(index.entryAt(i).filePosition.num_of_file, expected->second);
+            ++expected;
+        }
+        std::size_t keyBytes = 0;
+        for (const auto& item : model)
+            keyBytes += item.first.size();
+        EXPECT_EQ(index.keyBytes(), keyBytes);
+    }
+}
+
+TEST(ZipIndexTest, NearMissesAndOverlongNamesAreNotFound)
+{
+    ZipIndex index;
+    const std::string longName(ZipIndex::maxKeyLength, 'q');
+    const std::string names[] = {"data/locale/english.txt", "data/locale/english.txt2", "", longName};
+    std::uint32_t n = 0;
+    for (const std::string& name : names)
+        index.add(name.data(), name.size(), entryNumber(n++));
+
+    for (const std::string& name : names)
+        EXPECT_NE(index.find(name), nullptr) << name;
+    for (const std::string& miss : {std::string("data/locale/english.tx"), std::string("data/locale/english.txt3"),
+                                    std::string("data/locale/english.txt\0", 24), std::string("/data/locale/english.txt"),
+                                    std::string(" "), longName + "q"})
+        EXPECT_EQ(index.find(miss), nullptr) << miss;
+
+    ZipIndex empty;
+    EXPECT_EQ(empty.find("data/locale/english.txt"), nullptr);
+    EXPECT_EQ(empty.find(""), nullptr);
+    EXPECT_TRUE(empty.orderedKeys().empty());
+}
