@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -234,6 +235,26 @@ TEST_F(GameOptionManagerTest, DestroyingALoadedManagerSavesItsValues)
     loadOptions().getOption("screen_width")->setInt(1280);
     GameOptionManager::destroyInstance();
     EXPECT_NE(readFile(kUserFile).find("screen_width = 1280"), std::string::npos);
+}
+
+TEST_F(GameOptionManagerTest, ManagerAliveAtProcessExitSavesItsValues)
+{
+    // A folder with a fixed name, so that the child process finds it however it is started.
+    const std::filesystem::path gameDir =
+        std::filesystem::temp_directory_path() / "launcher-options-exit-save";
+    std::filesystem::remove_all(gameDir);
+    std::filesystem::create_directories(gameDir / "config");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(gameDir);
+            loadOptions().getOption("screen_width")->setInt(1234);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string saved = readFile(gameDir / "config/options.txt");
+    std::filesystem::remove_all(gameDir);
+    EXPECT_NE(saved.find("screen_width = 1234"), std::string::npos);
 }
 
 TEST_F(GameOptionManagerTest, SaveWithoutConfigFolderWritesNothing)
