@@ -11,9 +11,9 @@ namespace {
 constexpr char16_t replacement = 0xFFFD;
 
 // Decodes the sequence that starts at text[i] and advances i past it. Ill-formed input gives
-// U+FFFD for each maximal prefix of a well-formed sequence (so a truncated sequence costs one
-// replacement, and a byte that can start nothing costs one per byte), the same result as the
-// Windows conversion.
+// U+FFFD for each maximal prefix of a well-formed sequence, as Unicode recommends: a truncated
+// sequence costs one replacement, a byte that can start nothing (or whose second byte is out
+// of range, as in overlong forms, surrogates and values above U+10FFFF) one per byte.
 char32_t decodeOne(const unsigned char* text, size_t& i)
 {
     const unsigned char lead = text[i++];

@@ -205,6 +205,10 @@ TEST_F(ModManagerTest, NoModsFolderMeansNoMods)
 
 TEST_F(ModManagerTest, WorkingDirectoryLongerThan1023BytesLeavesNoMods)
 {
+    // The Windows current directory is limited to 260 characters, so it never reaches this
+    // length there (and Wine misbehaves when asked to).
+    if (stdfs::path::preferred_separator == '\\')
+        GTEST_SKIP() << "the working directory cannot be this long on Windows";
     stdfs::path deep = game;
     while (deep.string().size() <= 1100)
         deep /= std::string(100, 'd');
