@@ -2,6 +2,7 @@
 #include "PlatformFiles.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 namespace testsupport {
 
