@@ -41,7 +41,8 @@ const char* getGuiText(const char* key);
 
 // UTF-8 to UTF-16. The result's c_str() is the NUL-terminated form that the window system
 // takes (on Windows char16_t and wchar_t have the same size). A null text gives the empty
-// string. Each invalid UTF-8 sequence becomes U+FFFD.
+// string. Invalid UTF-8 becomes U+FFFD: on Windows by the system's conversion, elsewhere one
+// U+FFFD for each maximal part of a well-formed sequence (as Unicode recommends).
 std::u16string convertToWide(const char* text);
 
 } // namespace game

@@ -20,7 +20,8 @@ namespace util {
 bool hiddencommand(const char* command, bool wait);
 
 // The same with a chosen wait bound (pause after each query, number of queries); the
-// function above uses 100 ms and 101. Lets tests reach the time-limit path quickly.
+// function above uses 100 ms and 101. Lets tests reach the time-limit path quickly. A negative
+// pause counts as 0; a limit below 1 still makes one query.
 bool hiddencommandBounded(const char* command, bool wait, int pauseMilliseconds, int queryLimit);
 
 } // namespace util

@@ -218,6 +218,8 @@ bool hiddencommandBounded(const char* command, bool wait, int pauseMilliseconds,
         reapLater(pid);
         return true;
     }
+    if (pauseMilliseconds < 0)
+        pauseMilliseconds = 0;
     int status = stillActive;
     int queries = 0;
     while (status == stillActive) {

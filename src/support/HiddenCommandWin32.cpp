@@ -46,6 +46,8 @@ bool hiddencommandBounded(const char* command, bool wait, int pauseMilliseconds,
         return false;
     }
 
+    if (pauseMilliseconds < 0)
+        pauseMilliseconds = 0;
     if (wait) {
         DWORD status = STILL_ACTIVE;
         int queries = 0;
