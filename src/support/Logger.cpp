@@ -18,6 +18,19 @@ std::recursive_mutex& processLock()
     return *lock;
 }
 
+// The header as a fixed buffer, so that writing it never allocates.
+struct HeaderLine {
+    char text[96];
+};
+
+void formatHeaderLine(const std::tm& local, HeaderLine& line)
+{
+    const int tens = local.tm_min / 10 % 10, ones = local.tm_min % 10;
+    const char minutes[3] = {static_cast<char>('0' + tens), static_cast<char>('0' + ones), '\0'};
+    std::snprintf(line.text, sizeof line.text, "%d.%d.%d [%d:%s]%s", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, minutes, "\r\n");
+}
+
 } // namespace
 
 void Logger::createInstance(const char* fileName)
@@ -51,6 +64,13 @@ Logger::~Logger()
         std::fclose(file);
 }
 
+std::string Logger::formatHeader(const std::tm& local)
+{
+    HeaderLine line;
+    formatHeaderLine(local, line);
+    return line.text;
+}
+
 void Logger::error(const char* text) { write(1, "ERROR: ", text); }
 void Logger::warning(const char* text) { write(2, "WARNING: ", text); }
 void Logger::info(const char* text) { write(3, "INFO: ", text); }
@@ -76,8 +96,9 @@ void Logger::writePiece(const char* text, bool lineEnd)
         std::tm local{};
         if (const std::tm* converted = std::localtime(&now))
             local = *converted;
-        std::fprintf(file, "%d.%d.%d [%d:%02d]\r\n", local.tm_mday, local.tm_mon + 1,
-                     local.tm_year + 1900, local.tm_hour, local.tm_min);
+        HeaderLine line;
+        formatHeaderLine(local, line);
+        std::fputs(line.text, file);
     }
     std::fputs(text, file);
     if (lineEnd)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace util {
@@ -35,6 +36,10 @@ public:
     int getLogLevel() const { return logLevel; }
     // Not used by the launcher itself; tests and tools raise the level to see messages.
     void setLogLevel(int level) { logLevel = level; }
+
+    // The line that opens a new log file for the given local time, CR LF included: day,
+    // month and hour without leading zeros, minutes always as two digits ("1.2.2010 [0:03]").
+    static std::string formatHeader(const std::tm& local);
 
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;

@@ -88,7 +88,31 @@ TEST_F(LoggerTest, UnopenableFileIsRetriedOnTheNextMessage)
     EXPECT_FALSE(testsupport::fileExists("later/retry.log"));
     std::filesystem::create_directory("later");
     log.error("kept");
-    EXPECT_EQ(bodyOf(testsupport::readFile("later/retry.log")), "ERROR: kept\r\n");
+    const std::string text = testsupport::readFile("later/retry.log");
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(^\d{1,2}\.\d{1,2}\.\d{4} \[\d{1,2}:\d\d\]\r\n)"))) << text;
+    EXPECT_EQ(bodyOf(text), "ERROR: kept\r\n");
+}
+
+TEST(LoggerHeaderTest, LeadingZeroOnlyForMinutes)
+{
+    const struct {
+        int year, month, day, hour, minute;
+        const char* header;
+    } cases[] = {
+        {2010, 2, 1, 0, 3, "1.2.2010 [0:03]\r\n"},
+        {2010, 3, 7, 9, 5, "7.3.2010 [9:05]\r\n"},
+        {1999, 12, 31, 23, 59, "31.12.1999 [23:59]\r\n"},
+        {2024, 10, 10, 10, 10, "10.10.2024 [10:10]\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::tm local{};
+        local.tm_year = c.year - 1900;
+        local.tm_mon = c.month - 1;
+        local.tm_mday = c.day;
+        local.tm_hour = c.hour;
+        local.tm_min = c.minute;
+        EXPECT_EQ(Logger::formatHeader(local), c.header);
+    }
 }
 
 TEST_F(LoggerTest, SecondCreateInstanceStartsItsOwnFile)
