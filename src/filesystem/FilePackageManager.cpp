@@ -62,6 +62,12 @@ void FilePackageManager::addPackage(std::shared_ptr<IFilePackage> package, int p
     }
 }
 
+void FilePackageManager::removeAllPackages()
+{
+    std::lock_guard<std::recursive_mutex> hold(packageLock);
+    packages.clear();
+}
+
 InputStream FilePackageManager::getFile(const std::string& name)
 {
     try {

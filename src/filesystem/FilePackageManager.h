@@ -38,6 +38,11 @@ public:
     // it is asked before them). Any priority is accepted; a null package is ignored.
     void addPackage(std::shared_ptr<IFilePackage> package, int priority);
 
+    // Releases every registered package, as if none had been added. The launcher never
+    // removes packages; tests that run several start-ups in one process use it to start over.
+    // Streams already handed out keep their own references and stay readable.
+    void removeAllPackages();
+
     // Opens name for reading: backslashes become slashes, then the packages are asked from
     // the highest priority down (equal priorities: the one added last first) and the first
     // stream not at its end wins. Never fails: when no package has the file (or it is empty

@@ -261,6 +261,20 @@ TEST_F(FilePackageManagerTest, MissesShareTheManagersEmptyBuffer)
     EXPECT_NE(other.getBuffer(), first.getBuffer());
 }
 
+TEST_F(FilePackageManagerTest, RemovedPackagesAreNoLongerAskedButTheirStreamsStayReadable)
+{
+    FilePackageManager manager;
+    add(manager, "old", 1, {{"a.txt", "old"}});
+    InputStream kept = manager.getFile("a.txt");
+    manager.removeAllPackages();
+    log->take();
+    EXPECT_TRUE(manager.getFile("a.txt").isEof());
+    EXPECT_TRUE(log->take().empty());
+    add(manager, "new", 1, {{"a.txt", "new"}});
+    EXPECT_EQ(readAll(manager.getFile("a.txt")), "new");
+    EXPECT_EQ(readAll(kept), "old");
+}
+
 TEST_F(FilePackageManagerTest, OnlyBackslashesAreRewrittenBeforePackagesSeeTheName)
 {
     FilePackageManager manager;
