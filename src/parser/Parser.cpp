@@ -8,6 +8,7 @@
 #include "support/Logger.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -254,7 +255,14 @@ const std::string& ParserGroup::getValue(std::string_view key) const
 
 void ParserGroup::setValue(std::string_view key, std::string_view text)
 {
-    // The text may be a view of this entry's own text: assign handles the overlap.
+    // An existing entry keeps its other flag bits; the text may be a view of the entry's own
+    // text, which assign handles.
+    ValueMap::iterator it = data->values.find(key);
+    if (it != data->values.end()) {
+        it->second.text.assign(text.data(), text.size());
+        it->second.flags |= kReferencedFlag;
+        return;
+    }
     storeValue(*data, key, text, kReferencedFlag);
 }
 

@@ -144,7 +144,7 @@ void writeGroup(std::ostream& out, const ParserGroup& group, int depth);
 
 // Deeper groups are written with the indent of this depth, which bounds the size of a
 // written file to a constant factor of its content (indentation is insignificant on reading).
-constexpr int kMaxIndentDepth = 32;
+constexpr int kMaxIndentDepth = 16;
 
 // Logs, with the Logger's warning, every value of the subtree whose referenced bit is clear,
 // sub-groups (in name order) before the group's own keys (in key order).

@@ -1,0 +1,142 @@
+// Reading the text configuration format: the line rules, groups and their headers, base
+// groups, the ends of reading, merging and stream extraction.
+#include "ParserTestSupport.h"
+
+#include "TestSupport.h"
+#include "filesystem/Streams.h"
+
+#include <gtest/gtest.h>
+
+using tarnwick::editor::Parser;
+using tarnwick::editor::ParserGroup;
+using parsertest::dump;
+
+namespace {
+
+std::string readDump(const std::string& text)
+{
+    Parser parser(false, false);
+    parser.readBuffer(text.data(), text.size());
+    return dump(parser.getRootGroup());
+}
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+class ReadsAs : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadsAs, Tree)
+{
+    EXPECT_EQ(readDump(GetParam().input), GetParam().expected) << GetParam().name;
+}
+
+const ReadCase readCases[] = {
+    {"values and lines without groups", "b = 2\nfree line\na = 1", "a=1;b=2;\"free line\";"},
+    {"whitespace around the equals sign is insignificant", " \t key \t=\t value with  inner space \t\n",
+     "key=value with  inner space;"},
+    {"key without text", "key =\n", "key=;"},
+    {"line starting with equals is a free line", "= text\n", "\"= text\";"},
+    {"less-than line stays a line despite its equals sign", "<tag a=b>\n", "\"<tag a=b>\";"},
+    {"further equals signs belong to the text", "k = a = b\n", "k=a = b;"},
+    {"comment after a value is cut", "k = 1 // note\n", "k=1;"},
+    {"comment-only line is skipped", "// only a note\nk = 1\n", "k=1;"},
+    {"two slashes inside a text start a comment", "url = http://host\n", "url=http:;"},
+    {"a single slash is kept", "path = a/b\n", "path=a/b;"},
+    {"the same key twice keeps the second text", "k = 1\nk = 2\n", "k=2;"},
+    {"carriage returns anywhere are dropped", "a = 1\r\nb\r = 2\r\n\r\nc = x\ry\n", "a=1;b=2;c=xy;"},
+    {"a carriage return between slashes still makes a comment", "k = 1 /\r/ note\n", "k=1;"},
+    {"NUL bytes at the ends are whitespace", std::string("k = 1\0\0\n\0", 9), "k=1;"},
+    {"group on two lines", "G\n{\nk = 1\n}\n", "G{k=1;}"},
+    {"indentation and header whitespace", "  G  \n   {\n     k = 1\n   }\n", "G{k=1;}"},
+    {"name and brace on one line make a free line; the body belongs to the enclosing group",
+     "Outer\n{\nInner {\nk = 1\n}\nafter = 2\n", "after=2;Outer{k=1;\"Inner {\";}"},
+    {"rest of a brace line is ignored", "G\n{ ignored\nk = 1\n} also ignored\nm = 2\n", "m=2;G{k=1;}"},
+    {"brace right after a closing brace opens a group with an empty name", "A\n{\n}\n{\nk = 1\n}\n", "{k=1;}A{}"},
+    {"a brace on the first line opens nothing; its closing brace ends reading", "{\nk = 1\n}\nm = 2\n", "k=1;"},
+    {"empty body", "A\n{\n}\nk = 1\n", "k=1;A{}"},
+    {"body that starts with a closing brace ignores the rest of it", "A\n{\n}x = 1\nk = 2\n", "k=2;A{}"},
+    {"nested groups", "A\n{\nB\n{\nC\n{\nk = 1\n}\n}\n}\n", "A{B{C{k=1;}}}"},
+    {"group left open is closed at the end", "A\n{\nB\n{\nk = 1", "A{B{k=1;}}"},
+    {"a stray top-level closing brace ends reading", "a = 1\n}\nb = 2\nG\n{\n}\n", "a=1;"},
+    {"a later group of the same name replaces the earlier one", "G\n{\na = 1\n}\nG\n{\nb = 2\n}\n", "G{b=2;}"},
+    {"base group copied before the body", "A\n{\nx = 1\ny = 2\nline\nS\n{\ns = 1\n}\n}\nB : A\n{\ny = 3\nmore\n}\n",
+     "A{x=1;y=2;\"line\";S{s=1;}}B{x=1;y=3;\"line\";\"more\";S{s=1;}}"},
+    {"header spacing around the colon", "A\n{\nx = 1\n}\nB\t:  A  \n{\n}\n", "A{x=1;}B{x=1;}"},
+    {"base defined later copies nothing", "B : A\n{\ny = 3\n}\nA\n{\nx = 1\n}\n", "A{x=1;}B{y=3;}"},
+    {"base naming no sibling is ignored", "B : Missing\n{\ny = 3\n}\n", "B{y=3;}"},
+    {"base is looked up among siblings only", "A\n{\nx = 1\n}\nOuter\n{\nB : A\n{\n}\n}\n", "A{x=1;}Outer{B{}}"},
+    {"a header naming itself as base extends the earlier group", "G\n{\na = 1\n}\nG : G\n{\nb = 2\n}\n", "G{a=1;b=2;}"},
+    {"header starting with a colon keeps the whole header as name", "x\n{\nk = 1\n}\n:x\n{\n}\n", ":x{k=1;}x{k=1;}"},
+    {"a lone brace line before a closing brace is not stored", "A\n{\n{\n}\nk = 1\n", "k=1;A{}"},
+    {"any line before a brace is a header, a value line too", "k = 1\n{\n}\n", "k = 1{}"},
+    {"keys and names in byte order, high bytes last",
+     "b = 1\n\xC3\xA9 = 2\nB = 3\nab = 4\na = 5\n", "B=3;a=5;ab=4;b=1;\xC3\xA9=2;"},
+    {"empty input", "", ""},
+    {"only whitespace and comments", " \n\t\r\n// x\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadsAs, ::testing::ValuesIn(readCases));
+
+TEST(ParserRead, ByteOrderMarkAtTheStartIsSkipped)
+{
+    EXPECT_EQ(readDump("\xEF\xBB\xBFkey = 1\n"), "key=1;");
+    EXPECT_EQ(readDump("\xEF\xBB\xBFGroup\n{\nk = 1\n}\n"), "Group{k=1;}");
+    // Elsewhere the bytes are ordinary content.
+    EXPECT_EQ(readDump("a = 1\n\xEF\xBB\xBFkey = 1\n"), "a=1;\xEF\xBB\xBFkey=1;");
+    EXPECT_EQ(readDump("\xEF\xBB"), "\"\xEF\xBB\";");
+}
+
+TEST(ParserRead, SecondFileMergesIntoTheTree)
+{
+    Parser parser(false, false);
+    std::string first = "a = 1\nb = 1\nline one\nG\n{\nold = 1\n}\nH\n{\nh = 1\n}\n";
+    std::string second = "\xEF\xBB\xBF" "b = 2\nc = 2\nline two\nG\n{\nnew = 2\n}\n";
+    parser.readBuffer(first.data(), first.size());
+    parser.readBuffer(second.data(), second.size());
+    EXPECT_EQ(dump(parser.getRootGroup()), "a=1;b=2;c=2;\"line one\";\"line two\";G{new=2;}H{h=1;}");
+}
+
+TEST(ParserRead, FlagsFollowWarnMissingKeys)
+{
+    const std::string text = "a = 1\nG\n{\nb = 2\nI\n{\n}\n}\nB : G\n{\n}\n";
+    for (bool warn : {false, true}) {
+        Parser parser(false, warn);
+        parser.getRootGroup().setValue("set", "x");
+        parser.readBuffer(text.data(), text.size());
+        const std::uint32_t expected = warn ? tarnwick::editor::kWarnMissingKeyFlag : 0;
+        const ParserGroup& root = parser.getRootGroup();
+        EXPECT_EQ(root.getFlags(), expected);
+        EXPECT_EQ(root.getSubGroup("G").getFlags(), expected);
+        EXPECT_EQ(root.getSubGroup("G").getSubGroup("I").getFlags(), expected);
+        EXPECT_EQ(root.getSubGroup("B").getFlags(), expected);
+        EXPECT_EQ(parsertest::entryOf(root, "a").flags, expected) << "read entries start unreferenced";
+        EXPECT_EQ(parsertest::entryOf(root.getSubGroup("B"), "b").flags, expected);
+        EXPECT_EQ(parsertest::entryOf(root, "set").flags, tarnwick::editor::kReferencedFlag);
+    }
+}
+
+TEST(ParserRead, StreamExtractionReadsTheWholeStream)
+{
+    Parser parser(false, true);
+    tarnwick::filesystem::InputStream in = parsertest::memoryStream("G\r\n{\r\n  k = v\r\n}\r\n");
+    tarnwick::filesystem::InputStream& result = in >> parser;
+    EXPECT_EQ(&result, &in);
+    EXPECT_TRUE(in.isEof());
+    EXPECT_EQ(dump(parser.getRootGroup()), "G{k=v;}");
+
+    // A temporary stream, a file on disk, a missing file and a default (bufferless) stream.
+    parsertest::memoryStream("x = 1\n") >> parser;
+    testsupport::ScratchDir scratch;
+    testsupport::writeFile("file.txt", "y = 2\n");
+    tarnwick::filesystem::createInputFileStream("file.txt") >> parser;
+    tarnwick::filesystem::createInputFileStream("missing.txt") >> parser;
+    tarnwick::filesystem::InputStream none;
+    none >> parser;
+    EXPECT_EQ(dump(parser.getRootGroup()), "x=1;y=2;G{k=v;}");
+    EXPECT_EQ(parser.getRootGroup().getFlags(), tarnwick::editor::kWarnMissingKeyFlag);
+}
+
+} // namespace
