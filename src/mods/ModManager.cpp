@@ -92,21 +92,20 @@ ModManager::~ModManager() = default;
 void ModManager::reinitialize()
 {
     *data = Data();
+    std::string directory;
+    if (!platform::getCurrentDirectory(directory))
+        return; // no base directory: no mods, nothing active
+    data->baseDirectory = directory;
+    data->hasBaseDirectory = true;
     try {
-        std::string directory;
-        if (!platform::getCurrentDirectory(directory))
-            return; // no base directory: no mods, nothing active
-        data->baseDirectory = directory;
-        data->hasBaseDirectory = true;
         scanMods();
         readActiveMod();
     } catch (const std::exception&) {
         // Out of memory while reading: go on without mods rather than fail the start.
-        const bool had = data->hasBaseDirectory;
-        const std::string base = data->baseDirectory;
-        *data = Data();
-        data->hasBaseDirectory = had;
-        data->baseDirectory = base;
+        data->modFolders.clear();
+        data->modNames.clear();
+        data->activeModName.clear();
+        data->activeModIndex = -1;
     }
 }
 
