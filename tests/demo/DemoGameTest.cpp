@@ -54,13 +54,19 @@ constexpr int textureCombo = 1021;
 constexpr int filteringCombo = 1014;
 constexpr int antialiasCombo = 1022;
 
-// The prepared game directory, made absolute before any test changes the working directory.
+// The prepared game directory and the demo's sources, made absolute before any test changes
+// the working directory.
 const fs::path& demoGameDir()
 {
     static const fs::path dir = fs::absolute(fs::path(DEMO_GAME_DIR));
     return dir;
 }
-const bool demoGameDirResolved = !demoGameDir().empty();
+const fs::path& demoSourceDir()
+{
+    static const fs::path dir = fs::absolute(fs::path(DEMO_SOURCE_DIR));
+    return dir;
+}
+const bool demoDirsResolved = !demoGameDir().empty() && !demoSourceDir().empty();
 
 // Reads one file of the text configuration format without reporting unused keys.
 void readInto(Parser& parser, tarnwick::filesystem::InputStream stream)
@@ -147,7 +153,24 @@ protected:
         ASSERT_TRUE(fs::exists(demoGameDir() / "data1.vdz"))
             << "The demo game directory is prepared by the demo_game target: " << demoGameDir();
         fs::copy(demoGameDir(), scratch.path(), fs::copy_options::recursive);
+        forgetEarlierRuns();
         logPath = scratch.path() / "test-launcher.log";
+    }
+
+    // The prepared directory may have been used to try the launcher: drop what a run writes
+    // and take the shipped active-mod file again, so that every test starts as shipped.
+    void forgetEarlierRuns()
+    {
+        std::error_code ignored;
+        for (const char* written :
+             {"config/options.txt", "config/dev", "launcher.log", "logs", "game_started.txt"})
+            fs::remove_all(scratch.path() / written, ignored);
+        for (const fs::directory_entry& mod : fs::directory_iterator(scratch.path() / "mods")) {
+            if (mod.is_directory())
+                fs::remove(mod.path() / "config" / "options.txt", ignored);
+        }
+        fs::copy_file(demoSourceDir() / "mods" / "active.txt",
+                      scratch.path() / "mods" / "active.txt", fs::copy_options::overwrite_existing);
     }
 
     void TearDown() override
