@@ -32,7 +32,7 @@ protected:
     DialogFrameworkTest()
     {
         launchertest::resetProcessState();
-        launchertest::ensureDirectoryPackage();
+        launchertest::addDirectoryPackage();
         game::getModManager().reinitialize();
         launchertest::writeLocale(dir.path());
         testsupport::writeFile("data/locale/en/gui.txt",

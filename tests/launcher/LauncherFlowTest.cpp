@@ -440,4 +440,52 @@ TEST_F(LauncherFlowTest, CommandsWithoutControlsStartTheirProgramsFromTheBaseDir
     }
 }
 
+TEST_F(LauncherFlowTest, StartUpMountsTheArchivesBelowTheLooseFiles)
+{
+    // Locale files only in the archives, the launcher configuration only in data3.vdz, and the
+    // English GUI file once more in data4.vdz with another caption.
+    fs::create_directories(base() / "config");
+    const fs::path scratch = base() / "staging";
+    writeLocale(scratch);
+    writeLauncherConf(scratch);
+    const auto member = [&](const std::string& name) {
+        return std::make_pair(name, testsupport::readFile(scratch / name));
+    };
+    std::string data4Gui = guiFile("en");
+    data4Gui.replace(data4Gui.find("Test Launcher"), 13, "From data4");
+    writeStoredZip(base() / "data1.vdz", {member("data/locale/locales.txt"), member("data/locale/configuration.txt"),
+                                          member("data/locale/en/gui.txt"), member("data/locale/de/gui.txt")});
+    writeStoredZip(base() / "data3.vdz", {member("data/misc/launcher_conf.txt")});
+    writeStoredZip(base() / "data4.vdz", {{"data/locale/en/gui.txt", data4Gui}});
+    fs::remove_all(scratch);
+
+    startLauncher();
+    EXPECT_EQ(backend.getWindows().getTopLevelWindow().caption, "From data4");
+    EXPECT_EQ(backend.comboEntries(launch, 1013), (std::vector<std::string>{"English", "Deutsch", "Mixed"}));
+
+    // A loose file overrides every archive.
+    app.reset();
+    resetProcessState();
+    testsupport::writeFile(base() / "data/locale/en/gui.txt", guiFile("en"));
+    headless::HeadlessBackend second;
+    game::getModManager().reinitialize();
+    app = std::make_unique<LauncherApp>(second.get());
+    EXPECT_EQ(second.getWindows().getTopLevelWindow().caption, "Test Launcher");
+
+    // With a mod active the launcher configuration is looked up as "..\..\data/misc/...",
+    // which only a loose file in the base directory can answer: the archives' copy is not found.
+    app.reset();
+    resetProcessState();
+    fs::current_path(base());
+    writeMod(base(), "mymod", "My Mod");
+    writeActiveMod(base(), "mymod");
+    headless::HeadlessBackend third;
+    game::getModManager().reinitialize();
+    app = std::make_unique<LauncherApp>(third.get());
+    ASSERT_TRUE(isCurrentDirectory(base() / "mods/mymod"));
+    EXPECT_EQ(third.getWindows().getTopLevelWindow().caption, "From data4") << "the loose base file is not visible";
+    EXPECT_TRUE(third.comboEntries(launch, 1013).empty());
+    app.reset();
+}
+
 } // namespace

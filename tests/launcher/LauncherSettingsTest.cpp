@@ -19,7 +19,7 @@ protected:
     LauncherSettingsTest()
     {
         launchertest::resetProcessState();
-        launchertest::ensureDirectoryPackage();
+        launchertest::addDirectoryPackage();
         game::getModManager().reinitialize();
         game::GameOptionManager::getInstance().load(); // no option files: table defaults
     }

@@ -3,8 +3,7 @@
 
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/StandardPackage.h"
-#include "locale/GameLocaleManager.h"
-#include "options/GameConfigs.h"
+#include "launcher/headless/HeadlessProcess.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 #include "parser/Parser.h"
@@ -19,19 +18,13 @@ namespace fs = std::filesystem;
 
 void resetProcessState()
 {
-    game::GameOptionManager::destroyInstance();
-    game::GameConfigs::destroyInstance();
-    game::destroyLocaleManagerForTesting();
+    tarnwick::launcher::headless::resetLauncherProcessState();
 }
 
-void ensureDirectoryPackage()
+void addDirectoryPackage()
 {
-    static bool added = false;
-    if (!added) {
-        tarnwick::filesystem::FilePackageManager::getInstance().addPackage(
-            std::make_shared<tarnwick::filesystem::StandardPackage>(), 999);
-        added = true;
-    }
+    tarnwick::filesystem::FilePackageManager::getInstance().addPackage(
+        std::make_shared<tarnwick::filesystem::StandardPackage>(), 999);
 }
 
 namespace {
@@ -43,6 +36,8 @@ const char* const controlKeys[] = {
     "launcher_fullscreen", "launcher_extra_gamme_effects", "launcher_render_glow", "launcher_distortion_effects",
     "launcher_high_quality_video", "launcher_sounds_enabled", "launcher_eax", "launcher_multiple_mice",
 };
+
+} // namespace
 
 std::string guiFile(const std::string& language, bool withStartFailedKey)
 {
@@ -65,6 +60,8 @@ std::string guiFile(const std::string& language, bool withStartFailedKey)
                        : "launcher_error_start_failed = Could not start:\n";
     return text;
 }
+
+namespace {
 
 // A value group of the launcher configuration: name, optional position, option lines.
 std::string value(const std::string& name, int position, const std::string& options)

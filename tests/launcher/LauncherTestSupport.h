@@ -16,9 +16,12 @@ namespace launchertest {
 // the locale manager and the registered packages, so that the next run starts as a new process
 // would. Call it while the game directory of the run that ends is still current.
 void resetProcessState();
-// Makes the directory package of the current directory known to the file package manager
-// (once per process; it resolves paths against whatever directory is current).
-void ensureDirectoryPackage();
+// Registers a directory package (it resolves paths against whatever directory is current)
+// with the file package manager, for tests that read data without a LauncherApp.
+void addDirectoryPackage();
+
+// The GUI bank file of language "en" or "de" that writeLocale() writes.
+std::string guiFile(const std::string& language, bool withStartFailedKey = true);
 
 // Writes the locale files of two languages (0 "en", 1 "de") below dir: locales.txt,
 // configuration.txt and one GUI file per language holding the window caption, every control
