@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t tailBytes = 0xFFFF + 22 + 20;
 // A central directory larger than this is read from the file piece by piece instead.
 constexpr std::uint64_t maxCacheBytes = 256u << 20;
-constexpr std::size_t blockBytes = 16 * 1024;
+constexpr std::size_t blockBytes = 4 * 1024;
 
 constexpr std::uint32_t endRecordSignature = 0x06054b50;
 constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
@@ -227,7 +227,11 @@ uLong ZipFileIo::readSlow(void* buf, uLong size)
     const std::uint64_t at = position();
     unsigned char* out = static_cast<unsigned char*>(buf);
     std::size_t got;
-    if (blockLength > 0 && at >= blockStart && at - blockStart <= blockLength &&
+    if (at >= file.size()) {
+        // Nothing lies past the end measured at opening; a damaged directory can make the
+        // reader ask for bytes there many thousand times, and none of that reaches the system.
+        got = 0;
+    } else if (blockLength > 0 && at >= blockStart && at - blockStart <= blockLength &&
         size <= blockLength - (at - blockStart)) {
         std::memcpy(out, block.get() + (at - blockStart), size);
         got = size;
