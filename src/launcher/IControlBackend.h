@@ -36,7 +36,7 @@ enum class ControlKind {
 // - entries keep insertion order; each entry carries item data (0 when added);
 // - find and select compare the given text with the start of each entry without regard to
 //   case, searching from the first entry (CB_FINDSTRING / CB_SELECTSTRING with start -1);
-//   the empty text matches the first entry;
+//   the empty text matches no entry (the list box's find refuses it);
 // - errors answer comboError (-1) as index and itemDataError (all bits set) as item data.
 class IControlBackend {
 public:

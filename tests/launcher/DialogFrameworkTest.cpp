@@ -80,7 +80,7 @@ TEST_F(DialogFrameworkTest, HeadlessComboBoxesBehaveLikeWin32DropDownLists)
         const char* prefix;
         int found;
     } finds[] = {{"ALPHA", 1}, {"alpha beta", 1}, {"alpha beta gamma", comboError}, {"zet", 0},
-                 {"beta", comboError}, {"\xC3\xA4R", 2}, {"", 0}};
+                 {"beta", comboError}, {"\xC3\xA4R", 2}, {"", comboError}};
     for (const auto& f : finds)
         EXPECT_EQ(controls.comboFindPrefix(handle, 1013, f.prefix), f.found) << f.prefix;
 

@@ -253,6 +253,8 @@ int HeadlessControls::comboFindPrefix(DialogHandle dialog, int id, const std::st
     HeadlessControl* box = combo(dialog, id);
     if (box == nullptr)
         return 0;
+    if (text.empty())
+        return comboError;
     for (std::size_t i = 0; i < box->entries.size(); ++i) {
         if (startsWithIgnoringCase(box->entries[i].text, text))
             return static_cast<int>(i);
