@@ -102,7 +102,14 @@ TEST_F(LauncherFlowTest, LaunchWithoutModStartsTheGameWithoutArguments)
     ASSERT_TRUE(backend.selectComboText(launch, 1018, "1024x768"));
     ASSERT_TRUE(backend.click(launch, 1025)); // vertical sync on
 
-    ASSERT_TRUE(backend.click(launch, 1));
+    // Through the message loop: it ends after the action that posted the quit request, so the
+    // click queued behind it never happens.
+    bool pressed = false;
+    backend.getWindows().post([&] { pressed = backend.click(launch, 1); });
+    backend.getWindows().post([&] { backend.click(launch, 1026); });
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(backend.dialog(launch)->isVisible());
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].kind, ShellStart::Kind::execute);
@@ -110,7 +117,6 @@ TEST_F(LauncherFlowTest, LaunchWithoutModStartsTheGameWithoutArguments)
     EXPECT_EQ(starts()[0].arguments, "");
     EXPECT_TRUE(fs::equivalent(starts()[0].directory, base()));
     EXPECT_TRUE(quitPosted());
-    EXPECT_EQ(backend.getWindows().run(), 0);
     EXPECT_TRUE(backend.getWindows().getMessageBoxes().empty());
     // Saved before the start.
     EXPECT_EQ(savedOption(baseOptions(), "Locale", "menu_language"), "1");
@@ -356,14 +362,18 @@ TEST_F(LauncherFlowTest, AFailedGameStartIsReportedAfterTheOptionsWereSaved)
     EXPECT_TRUE(quitPosted());
 }
 
-TEST_F(LauncherFlowTest, AFailedStartWithoutTheLocaleKeyIsReportedInEnglish)
+TEST_F(LauncherFlowTest, WithoutTheirKeysTheCaptionIsMarkedAndAFailedStartIsReportedInEnglish)
 {
     writeGameDirectory(base(), languagesEn);
-    writeLocale(base(), false);
+    std::string gui = guiFile("en", false);
+    gui.erase(0, gui.find('\n') + 1); // drop the caption line
+    testsupport::writeFile(base() / "data/locale/en/gui.txt", gui);
     startLauncher();
+    EXPECT_EQ(backend.getWindows().getTopLevelWindow().caption, "(LOCALIZATION MISSING)");
     backend.getShell().failStartsOf("velmora.exe");
     ASSERT_TRUE(backend.click(launch, 1));
     ASSERT_EQ(backend.getWindows().getMessageBoxes().size(), 1u);
+    EXPECT_EQ(backend.getWindows().getMessageBoxes()[0].caption, "(LOCALIZATION MISSING)");
     EXPECT_EQ(backend.getWindows().getMessageBoxes()[0].text, "The program could not be started: velmora.exe");
 }
 
