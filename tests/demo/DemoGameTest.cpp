@@ -8,9 +8,9 @@
 #include "launcher/GuiText.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/headless/HeadlessBackend.h"
+#include "launcher/headless/HeadlessProcess.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
-#include "options/GameConfigs.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionDefinition.h"
@@ -144,8 +144,8 @@ std::string linesWith(const std::string& log, const std::string& text)
 }
 
 // A copy of the demo game directory in a scratch folder, and the launcher started in it as a
-// fresh process would start: the log raised to its most detailed level, the mod manager and
-// the locale manager made anew, the option manager and store empty.
+// fresh process would start: the log raised to its most detailed level, the mod manager made
+// anew in the game directory, and no option manager, locale manager or package left over.
 class DemoGameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -186,13 +186,11 @@ protected:
         util::Logger::createInstance(logPath.string().c_str());
         util::Logger::getInstance().setLogLevel(4);
         game::getModManager().reinitialize();
-        game::destroyLocaleManagerForTesting();
         backend = std::make_unique<HeadlessBackend>();
         app = std::make_unique<LauncherApp>(backend->get());
     }
 
-    // Ends a run as the process exit does: the option manager saves into the current
-    // directory before the store goes. The run's log is kept in runLogs.
+    // Ends a run as the process exit does. The run's log is kept in runLogs.
     void stop()
     {
         if (!app && !backend)
@@ -208,8 +206,9 @@ protected:
                 shownTexts.insert(c.text);
         }
         app.reset();
-        game::GameOptionManager::destroyInstance();
-        game::GameConfigs::destroyInstance();
+        // As at process exit: the option manager saves into the current directory, then the
+        // store, the locale manager and the mounted packages go.
+        tarnwick::launcher::headless::resetLauncherProcessState();
         backend.reset();
         util::Logger::destroyInstance();
         const std::string log = testsupport::readFile(logPath);
