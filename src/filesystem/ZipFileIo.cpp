@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t tailBytes = 0xFFFF + 22 + 20;
 // A central directory larger than this is read from the file piece by piece instead.
 constexpr std::uint64_t maxCacheBytes = 256u << 20;
-constexpr std::size_t blockBytes = 4 * 1024;
+// File reads smaller than the read-ahead fetch this much (at most the block buffer) at once.
+constexpr std::size_t blockBytes = 64 * 1024;
+constexpr std::size_t defaultReadAhead = 512;
 
 constexpr std::uint32_t endRecordSignature = 0x06054b50;
 constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
@@ -37,7 +39,7 @@ unsigned char* allocate(std::size_t bytes)
 
 } // namespace
 
-ZipFileIo::ZipFileIo()
+ZipFileIo::ZipFileIo() : readAhead(defaultReadAhead)
 {
     table.zopen64_file = &ZipFileIo::openCallback;
     table.zread_file = &ZipFileIo::readCallback;
@@ -198,6 +200,11 @@ void ZipFileIo::releaseCache()
     filePosition = at;
 }
 
+void ZipFileIo::setReadAhead(std::size_t bytes)
+{
+    readAhead = bytes == 0 ? defaultReadAhead : std::min(std::max(bytes, defaultReadAhead), blockBytes);
+}
+
 void ZipFileIo::closeFile()
 {
     releaseCache();
@@ -235,10 +242,10 @@ uLong ZipFileIo::readSlow(void* buf, uLong size)
         size <= blockLength - (at - blockStart)) {
         std::memcpy(out, block.get() + (at - blockStart), size);
         got = size;
-    } else if (size >= blockBytes || !block) {
+    } else if (size >= readAhead || !block) {
         got = file.readAt(at, out, size);
     } else {
-        blockLength = file.readAt(at, block.get(), blockBytes);
+        blockLength = file.readAt(at, block.get(), readAhead);
         blockStart = at;
         got = std::min<std::size_t>(size, blockLength);
         std::memcpy(out, block.get(), got);

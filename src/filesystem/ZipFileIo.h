@@ -57,6 +57,10 @@ public:
     std::size_t cachedBytes() const { return cacheLength; }
     // Frees the in-memory copy; later reads go to the file.
     void releaseCache();
+    // How many bytes a read from the file fetches at once when the reader asks for less: the
+    // caller's estimate of what it will read next at that place (0 restores the small default
+    // that fits one central-directory entry). Clamped to the block buffer.
+    void setReadAhead(std::size_t bytes);
 
 private:
     struct FreeDeleter {
@@ -99,6 +103,7 @@ private:
     Bytes block;
     std::uint64_t blockStart = 0;
     std::size_t blockLength = 0;
+    std::size_t readAhead;
 };
 
 } // namespace tarnwick::filesystem

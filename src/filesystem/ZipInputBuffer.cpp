@@ -31,12 +31,17 @@ void ZipInputBuffer::load()
         unzFile handle = archive->handle;
         if (handle == nullptr || unzGoToFilePos64(handle, &filePosition) != UNZ_OK)
             return;
-        if (unzOpenCurrentFile(handle) != UNZ_OK)
-            return;
-        // A negative result (a damaged member) leaves what was inflated and zeros after it;
-        // the member stays open until the next one is opened.
-        if (unzReadCurrentFile(handle, data.data(), static_cast<unsigned>(size)) >= 0)
-            unzCloseCurrentFile(handle);
+        // The local header and the packed bytes follow each other: fetch them together.
+        // Packed data is rarely much larger than the member itself.
+        const std::size_t expected = static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 64 + 1024;
+        archive->io->setReadAhead(expected);
+        if (unzOpenCurrentFile(handle) == UNZ_OK) {
+            // A negative result (a damaged member) leaves what was inflated and zeros after
+            // it; the member stays open until the next one is opened.
+            if (unzReadCurrentFile(handle, data.data(), static_cast<unsigned>(size)) >= 0)
+                unzCloseCurrentFile(handle);
+        }
+        archive->io->setReadAhead(0);
     } catch (const std::exception&) {
         // The lock could not be taken: the member reads as zeros.
     }

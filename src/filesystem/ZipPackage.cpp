@@ -71,6 +71,8 @@ void ZipPackage::buildIndex()
             // Without the room asked for, the index grows as members arrive.
         }
 
+        // A directory too large to be held in memory is read in large pieces.
+        io.setReadAhead(std::size_t{1} << 20);
         char name[ZipIndex::maxKeyLength + 1] = {};
         try {
             for (std::uint64_t i = 0; i < count || toDirectoryEnd; ++i) {
@@ -100,6 +102,7 @@ void ZipPackage::buildIndex()
         }
     }
     // Members are found through the index from now on; the directory copy is not needed.
+    io.setReadAhead(0);
     io.releaseCache();
     try {
         index.shrinkToFit();
