@@ -10,6 +10,8 @@
 //
 // Run: cmake --preset release -B build/release && cmake --build build/release --target bench_zip_bench
 //      && build/release/bench/bench_zip_bench [--runs N] [--keep DIR]
+// --runs sets the runs per phase (at least 5, default 7); --keep writes the archives into DIR
+// and leaves them there instead of using a temporary folder.
 #include "filesystem/ZipPackage.h"
 
 #include <minizip/zip.h>
