@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -25,7 +27,9 @@ using GroupMap = ParserGroupData::GroupMap;
 // Whitespace of the format: space, tab, line feed, carriage return and NUL.
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+    constexpr std::uint64_t spaces = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r') | 1ull;
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((spaces >> byte) & 1u) != 0;
 }
 
 std::string_view trimRight(std::string_view text)
@@ -99,41 +103,33 @@ void invalidateCursors(ParserGroupData& data)
     data.groupCursorIndex = -1;
 }
 
-// values[key] <- (text, flags), replacing an earlier entry; new keys at the end (the order a
-// written file has) skip the search.
+// values[key] <- (text, flags), replacing an earlier entry. One descent of the tree; a key
+// after the last one (the order of a written file) costs a single comparison.
 void storeValue(ParserGroupData& data, std::string_view key, std::string_view text, std::uint32_t flags)
 {
     ValueMap& values = data.values;
-    ValueMap::iterator hint = values.end();
-    if (!values.empty() && !(std::prev(hint)->first < key)) {
-        hint = values.lower_bound(key);
-        if (hint != values.end() && hint->first == key) {
-            hint->second.text.assign(text.data(), text.size());
-            hint->second.flags = flags;
-            return;
-        }
+    std::size_t before = values.size();
+    ValueMap::iterator it =
+        values.try_emplace(values.end(), ParserGroupData::Key(key, values.get_allocator()), text, flags);
+    if (values.size() != before) {
+        data.valueCursorIndex = -1;
+    } else {
+        it->second.text.assign(text.data(), text.size());
+        it->second.flags = flags;
     }
-    values.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
-                        std::forward_as_tuple(ValueEntry{std::string(text), flags}));
-    data.valueCursorIndex = -1;
 }
 
 // groups[name] <- group, replacing (and releasing) an earlier sub-group of that name.
 void storeGroup(ParserGroupData& data, std::string_view name, std::shared_ptr<ParserGroup> group)
 {
     GroupMap& groups = data.groups;
-    GroupMap::iterator hint = groups.end();
-    if (!groups.empty() && !(std::prev(hint)->first < name)) {
-        hint = groups.lower_bound(name);
-        if (hint != groups.end() && hint->first == name) {
-            // Swap first so that the old subtree is released after the map is consistent.
-            std::shared_ptr<ParserGroup> old = std::exchange(hint->second, std::move(group));
-            return;
-        }
+    std::size_t before = groups.size();
+    GroupMap::iterator it = groups.try_emplace(groups.end(), ParserGroupData::Key(name, groups.get_allocator()));
+    if (groups.size() != before) {
+        data.groupCursorIndex = -1;
     }
-    groups.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(name),
-                        std::forward_as_tuple(std::move(group)));
-    data.groupCursorIndex = -1;
+    // Swap first so that the old subtree is released after the map is consistent.
+    std::shared_ptr<ParserGroup> old = std::exchange(it->second, std::move(group));
 }
 
 ParserGroup* findGroup(const ParserGroupData& data, std::string_view name)
@@ -361,61 +357,178 @@ void ParserGroup::setFlags(std::uint32_t flags)
 
 namespace {
 
-// Splits a buffer that the reader may modify into significant lines: carriage returns are
-// removed in place (lines only shrink, so views of earlier lines stay valid), comments cut
-// and whitespace trimmed.
-class LineReader {
+// Bytes of one file, handed to the line reader block by block.
+class ByteSource {
 public:
-    LineReader(char* bytes, std::size_t size) : bytes(bytes), size(size) {}
+    virtual ~ByteSource() = default;
+    // Fills up to capacity bytes of block; returns how many (0 at the end).
+    virtual std::size_t fill(char* block, std::size_t capacity) = 0;
+};
 
-    void skip(std::size_t count) { position = std::min(size, position + count); }
-
-    std::optional<std::string_view> readLine()
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const char* bytes, std::size_t size) : bytes(bytes), remaining(size) {}
+    std::size_t fill(char* block, std::size_t capacity) override
     {
-        while (position < size) {
-            char* begin = bytes + position;
-            std::size_t remaining = size - position;
-            char* lineFeed = static_cast<char*>(std::memchr(begin, '\n', remaining));
-            char* end = lineFeed != nullptr ? lineFeed : bytes + size;
-            position = lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - bytes) + 1 : size;
-
-            if (char* carriageReturn = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))) {
-                char* out = carriageReturn;
-                for (char* in = carriageReturn + 1; in < end; ++in) {
-                    if (*in != '\r') {
-                        *out++ = *in;
-                    }
-                }
-                end = out;
-            }
-            for (char* slash = begin; slash < end;) {
-                slash = static_cast<char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
-                if (slash == nullptr) {
-                    break;
-                }
-                if (slash + 1 < end && slash[1] == '/') {
-                    end = slash;
-                    break;
-                }
-                ++slash;
-            }
-            while (begin < end && isSpace(*begin)) {
-                ++begin;
-            }
-            while (end > begin && isSpace(end[-1])) {
-                --end;
-            }
-            if (begin < end) {
-                return std::string_view(begin, static_cast<std::size_t>(end - begin));
-            }
-        }
-        return std::nullopt;
+        std::size_t count = std::min(capacity, remaining);
+        std::memcpy(block, bytes, count);
+        bytes += count;
+        remaining -= count;
+        return count;
     }
 
 private:
-    char* bytes;
-    std::size_t size;
+    const char* bytes;
+    std::size_t remaining;
+};
+
+// Reads exactly the size that the stream reported, in blocks.
+class StreamSource : public ByteSource {
+public:
+    StreamSource(filesystem::InputStream& in, std::size_t size) : in(in), remaining(size) {}
+    std::size_t fill(char* block, std::size_t capacity) override
+    {
+        std::size_t count = std::min(capacity, remaining);
+        // Zeroed first: a stream that delivers fewer bytes than it announced leaves whitespace.
+        std::memset(block, 0, count);
+        in.read(reinterpret_cast<unsigned char*>(block), static_cast<int>(count));
+        remaining -= count;
+        return count;
+    }
+
+private:
+    filesystem::InputStream& in;
+    std::size_t remaining;
+};
+
+// Splits the bytes of a source into significant lines: carriage returns removed, comments
+// cut, whitespace trimmed. A returned view stays valid until the next call, except that the
+// line passed to hold() is kept (and may move: read it back with held()).
+class LineReader {
+public:
+    explicit LineReader(ByteSource& source) : source(source), block(kBlockSize) {}
+
+    std::optional<std::string_view> readLine()
+    {
+        for (;;) {
+            std::size_t lineEnd = end;
+            if (const void* lineFeed = std::memchr(block.data() + position, '\n', end - position)) {
+                lineEnd = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block.data());
+            } else if (!exhausted) {
+                refill();
+                continue;
+            } else if (position == end) {
+                return std::nullopt;
+            }
+            std::size_t lineBegin = position;
+            position = lineEnd < end ? lineEnd + 1 : end;
+            if (std::optional<std::string_view> line = significant(lineBegin, lineEnd)) {
+                return line;
+            }
+        }
+    }
+
+    void hold(std::string_view line)
+    {
+        heldOffset = static_cast<std::size_t>(line.data() - block.data());
+        heldLength = line.size();
+    }
+    void holdNothing() { heldLength = 0; }
+    std::string_view held() const { return std::string_view(block.data() + heldOffset, heldLength); }
+
+private:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    // Keeps the unfinished line (and the held line) at the front of the block and appends
+    // the next bytes; a line longer than the block doubles it. The byte-order mark is
+    // skipped at the very start.
+    void refill()
+    {
+        std::size_t keepFrom = heldLength > 0 ? std::min(position, heldOffset) : position;
+        std::size_t kept = end - keepFrom;
+        if (kept > 0 && keepFrom > 0) {
+            std::memmove(block.data(), block.data() + keepFrom, kept);
+        }
+        position -= keepFrom;
+        heldOffset = heldLength > 0 ? heldOffset - keepFrom : 0;
+        end = kept;
+        nextCarriageReturn = nextSlash = 0;
+        if (end == block.size()) {
+            block.resize(block.size() * 2);
+        }
+        std::size_t count = source.fill(block.data() + end, block.size() - end);
+        if (count == 0) {
+            exhausted = true;
+        }
+        end += count;
+        if (atStart) {
+            atStart = false;
+            if (end >= 3 && static_cast<unsigned char>(block[0]) == 0xEF &&
+                static_cast<unsigned char>(block[1]) == 0xBB && static_cast<unsigned char>(block[2]) == 0xBF) {
+                position = 3;
+            }
+        }
+    }
+
+    // Offset of the first c at or after from in the block (end when there is none), kept
+    // in cache so that a block without c is scanned once, not once per line.
+    std::size_t findFrom(std::size_t from, char c, std::size_t& cache)
+    {
+        if (cache < from || cache == 0) {
+            const void* found = std::memchr(block.data() + from, c, end - from);
+            cache = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block.data()) : end;
+        }
+        return cache;
+    }
+
+    // The significant part of the physical line [lineBegin, lineEnd) of the block, or nothing.
+    std::optional<std::string_view> significant(std::size_t lineBegin, std::size_t lineEnd)
+    {
+        char* begin = block.data() + lineBegin;
+        char* stop = block.data() + lineEnd;
+        char* slash = nullptr;
+        if (findFrom(lineBegin, '\r', nextCarriageReturn) < lineEnd) {
+            // Rare: drop the carriage returns in place, then look for "//" in what is left.
+            char* out = block.data() + nextCarriageReturn;
+            for (char* in = out + 1; in < stop; ++in) {
+                if (*in != '\r') {
+                    *out++ = *in;
+                }
+            }
+            stop = out;
+            slash = static_cast<char*>(std::memchr(begin, '/', static_cast<std::size_t>(stop - begin)));
+        } else if (findFrom(lineBegin, '/', nextSlash) < lineEnd) {
+            slash = block.data() + nextSlash;
+        }
+        while (slash != nullptr) {
+            if (slash + 1 < stop && slash[1] == '/') {
+                stop = slash;
+                break;
+            }
+            slash = static_cast<char*>(std::memchr(slash + 1, '/', static_cast<std::size_t>(stop - slash - 1)));
+        }
+        while (begin < stop && isSpace(*begin)) {
+            ++begin;
+        }
+        while (stop > begin && isSpace(stop[-1])) {
+            --stop;
+        }
+        if (begin == stop) {
+            return std::nullopt;
+        }
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+    }
+
+    ByteSource& source;
+    std::vector<char> block;
     std::size_t position = 0;
+    std::size_t end = 0;
+    std::size_t heldOffset = 0;
+    std::size_t heldLength = 0;
+    std::size_t nextCarriageReturn = 0;
+    std::size_t nextSlash = 0;
+    bool exhausted = false;
+    bool atStart = true;
 };
 
 // One significant line of a group body that is not a header: a value or a free line.
@@ -438,25 +551,31 @@ void storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flag
     }
 }
 
-// A group being read: its data, the owning pointer that its parent will receive and the name.
+// A group being read: the owning pointer that its parent will receive, and its name.
 struct OpenGroup {
     std::shared_ptr<ParserGroup> group;
-    std::string_view name;
+    std::string name;
 };
 
-// Reads all significant lines of the buffer into root. The body of every group follows the
+// Reads all significant lines of the source into root. The body of every group follows the
 // same steps; nesting is kept on an explicit stack of open groups.
-void parseInto(ParserGroupData& root, char* bytes, std::size_t size, std::uint32_t flags)
+void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
 {
-    LineReader reader(bytes, size);
-    if (size >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF && static_cast<unsigned char>(bytes[1]) == 0xBB &&
-        static_cast<unsigned char>(bytes[2]) == 0xBF) {
-        reader.skip(3);
-    }
-
+    LineReader reader(source);
     std::vector<OpenGroup> open;
     ParserGroupData* current = &root;
 
+    // The line before the current one, kept alive in the reader's buffer.
+    std::string_view pending;
+    auto setPending = [&](std::optional<std::string_view> line) {
+        if (line) {
+            reader.hold(*line);
+            pending = *line;
+        } else {
+            reader.holdNothing();
+            pending = std::string_view();
+        }
+    };
     // Ends the innermost open group: its parent receives it under its name.
     auto closeGroup = [&]() {
         OpenGroup done = std::move(open.back());
@@ -465,18 +584,17 @@ void parseInto(ParserGroupData& root, char* bytes, std::size_t size, std::uint32
         storeGroup(*current, done.name, std::move(done.group));
     };
     // The first line of a body; a body that starts with "}" is empty.
-    auto beginBody = [&](std::string_view& pending) -> bool {
-        std::optional<std::string_view> first = reader.readLine();
-        pending = first ? *first : std::string_view();
+    auto beginBody = [&]() -> bool {
+        setPending(reader.readLine());
         return pending.empty() || pending[0] != '}';
     };
 
-    std::string_view pending;
-    if (!beginBody(pending)) {
+    if (!beginBody()) {
         return;
     }
     for (;;) {
         std::optional<std::string_view> line = reader.readLine();
+        pending = reader.held(); // the buffer may have moved
         if (!line) {
             // End of input closes every open group; their bodies hold nothing pending.
             storeLine(*current, pending, flags);
@@ -505,11 +623,11 @@ void parseInto(ParserGroupData& root, char* bytes, std::size_t size, std::uint32
                     data.flags = flags;
                 }
             }
-            open.push_back(OpenGroup{std::move(group), name});
+            open.push_back(OpenGroup{std::move(group), std::string(name)});
             current = &data;
-            if (!beginBody(pending)) {
+            if (!beginBody()) {
                 closeGroup();
-                pending = std::string_view();
+                setPending(std::nullopt);
             }
             continue;
         }
@@ -519,20 +637,88 @@ void parseInto(ParserGroupData& root, char* bytes, std::size_t size, std::uint32
                 return; // a "}" at the top level ends reading
             }
             closeGroup();
-            pending = std::string_view();
+            setPending(std::nullopt);
             continue;
         }
-        pending = *line;
+        setPending(line);
     }
 }
+
+// The upstream of every Parser's arena. Parsers come and go (one per file read), and fresh
+// memory is costly to touch for the first time, so released arena blocks are kept for the
+// next Parser, up to kMaxCachedBytes in total; beyond that they go back to the system.
+class BlockCache : public std::pmr::memory_resource {
+public:
+    static BlockCache& instance()
+    {
+        // Never destroyed: Parsers may still release blocks during static destruction.
+        static BlockCache* const cache = std::make_unique<BlockCache>().release();
+        return *cache;
+    }
+
+private:
+    static constexpr std::size_t kMaxCachedBytes = 64u * 1024u * 1024u;
+
+    struct Block {
+        void* memory;
+        std::size_t bytes;
+        std::size_t alignment;
+    };
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            for (std::size_t i = blocks.size(); i > 0; --i) {
+                Block& block = blocks[i - 1];
+                if (block.bytes == bytes && block.alignment == alignment) {
+                    void* memory = block.memory;
+                    cachedBytes -= bytes;
+                    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                    return memory;
+                }
+            }
+        }
+        return ::operator new(bytes, std::align_val_t(alignment));
+    }
+
+    void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (cachedBytes + bytes <= kMaxCachedBytes) {
+                try {
+                    blocks.push_back(Block{memory, bytes, alignment});
+                    cachedBytes += bytes;
+                    return;
+                } catch (...) {
+                    // No room to remember it: release it below.
+                }
+            }
+        }
+        ::operator delete(memory, bytes, std::align_val_t(alignment));
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::mutex lock;
+    std::vector<Block> blocks;
+    std::size_t cachedBytes = 0;
+};
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Parser
 
+namespace {
+// First block of a Parser's arena; later blocks grow geometrically.
+constexpr std::size_t kInitialArenaBytes = 16 * 1024;
+} // namespace
+
 Parser::Parser(bool checkUnreferenced, bool warnMissingKeys)
-    : root(&memory), checkUnreferenced(checkUnreferenced), warnMissingKeys(warnMissingKeys)
+    : memory(kInitialArenaBytes, &BlockCache::instance()),
+      root(&memory), checkUnreferenced(checkUnreferenced), warnMissingKeys(warnMissingKeys)
 {
 }
 
@@ -550,8 +736,8 @@ void Parser::readBuffer(const char* bytes, std::size_t size)
         return;
     }
     try {
-        std::vector<char> copy(bytes, bytes + size);
-        parseInto(root.getData(), copy.data(), copy.size(), root.getFlags());
+        MemorySource source(bytes, size);
+        parseInto(root.getData(), source, root.getFlags());
     } catch (...) {
         // Out of memory: the tree keeps what was read so far.
     }
@@ -578,10 +764,8 @@ filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser)
         return in;
     }
     try {
-        // Zero-filled, so that a stream that delivers fewer bytes leaves only whitespace.
-        std::vector<char> bytes(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<unsigned char*>(bytes.data()), size);
-        parseInto(root.getData(), bytes.data(), bytes.size(), root.getFlags());
+        StreamSource source(in, static_cast<std::size_t>(size));
+        parseInto(root.getData(), source, root.getFlags());
     } catch (...) {
         // Out of memory: the tree keeps what was read so far.
     }

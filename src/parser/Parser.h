@@ -22,6 +22,9 @@ constexpr std::uint32_t kWarnMissingKeyFlag = 2;  // group: a missing key is rep
 
 // One value: the text exactly as read (no unquoting, no escapes) and its flag word.
 struct ValueEntry {
+    ValueEntry() = default;
+    ValueEntry(std::string_view text, std::uint32_t flags) : text(text), flags(flags) {}
+
     std::string text;
     std::uint32_t flags = 0;
 };

@@ -4,6 +4,8 @@
 
 #include "parser/Parser.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -12,12 +14,45 @@
 
 namespace tarnwick::editor {
 
+// Byte-wise order of keys and names (bytes as unsigned, a proper prefix first); transparent,
+// so that lookups take string views. The first eight bytes are compared as one number,
+// which settles most comparisons without a call to memcmp.
+struct KeyLess {
+    using is_transparent = void;
+
+    // The first eight bytes as a number that orders like the bytes (most significant first).
+    static std::uint64_t head(std::string_view text)
+    {
+        std::uint64_t value;
+        std::memcpy(&value, text.data(), sizeof(value));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        value = __builtin_bswap64(value);
+#elif !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__
+#error "byte order unknown"
+#endif
+        return value;
+    }
+
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        if (common >= 8) {
+            std::uint64_t x = head(a);
+            std::uint64_t y = head(b);
+            if (x != y) {
+                return x < y;
+            }
+        }
+        int order = common > 0 ? std::memcmp(a.data(), b.data(), common) : 0;
+        return order != 0 ? order < 0 : a.size() < b.size();
+    }
+};
+
 class ParserGroupData {
 public:
     using Key = std::pmr::string;
-    // Byte-wise order (std::string compares as unsigned char); transparent for string_view lookups.
-    using ValueMap = std::pmr::map<Key, ValueEntry, std::less<>>;
-    using GroupMap = std::pmr::map<Key, std::shared_ptr<ParserGroup>, std::less<>>;
+    using ValueMap = std::pmr::map<Key, ValueEntry, KeyLess>;
+    using GroupMap = std::pmr::map<Key, std::shared_ptr<ParserGroup>, KeyLess>;
     using LineList = std::pmr::vector<std::pmr::string>;
 
     explicit ParserGroupData(std::pmr::memory_resource* resource)

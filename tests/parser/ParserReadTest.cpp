@@ -140,3 +140,46 @@ TEST(ParserRead, StreamExtractionReadsTheWholeStream)
 }
 
 } // namespace
+
+namespace {
+
+// The reader takes its input in blocks; lines, headers, carriage returns and comments that
+// straddle block boundaries, and a line longer than a block, read as anywhere else.
+TEST(ParserRead, LongInputReadsAlikeAcrossBlockBoundaries)
+{
+    std::string text = "\xEF\xBB\xBF";
+    std::string longText(200000, 'x');
+    text += "long = " + longText + "\n";
+    const int groups = 400;
+    const int keysPerGroup = 60;
+    for (int g = 0; g < groups; ++g) {
+        text += "Group" + std::to_string(g) + (g % 3 == 0 ? "\r\n" : "\n") + "{\n";
+        for (int k = 0; k < keysPerGroup; ++k) {
+            text += std::string(static_cast<std::size_t>(k % 7), ' ') + "key" + std::to_string(k) + "\r = " +
+                    "value" + std::to_string(g * keysPerGroup + k) + (k % 5 == 0 ? " // note /\r/ more" : "") + "\r\n";
+        }
+        text += "}\n";
+    }
+    ASSERT_GT(text.size(), 4u * 64u * 1024u);
+
+    for (bool viaStream : {false, true}) {
+        Parser parser(false, false);
+        if (viaStream) {
+            parsertest::memoryStream(text) >> parser;
+        } else {
+            parser.readBuffer(text.data(), text.size());
+        }
+        const ParserGroup& root = parser.getRootGroup();
+        EXPECT_EQ(root.getValue("long"), longText);
+        ASSERT_EQ(root.getSubGroupCount(), groups);
+        for (int g = 0; g < groups; ++g) {
+            const ParserGroup& group = root.getSubGroup("Group" + std::to_string(g));
+            ASSERT_EQ(group.getValueCount(), keysPerGroup) << g;
+            for (int k = 0; k < keysPerGroup; ++k) {
+                ASSERT_EQ(group.getValue("key" + std::to_string(k)), "value" + std::to_string(g * keysPerGroup + k));
+            }
+        }
+    }
+}
+
+} // namespace

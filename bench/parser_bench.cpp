@@ -1,0 +1,247 @@
+// Reading speed of the configuration parser on a generated 20 MB file, against a line-splitting
+// floor (memchr over the same buffer) and Boost.PropertyTree's INFO reader on the same content;
+// also the writer's speed. Prints MB/s (median of the runs) and the two ratios.
+#include "filesystem/Streams.h"
+#include "parser/Parser.h"
+
+#include <boost/property_tree/info_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stream over bytes in memory, as the virtual file system hands them out.
+class MemoryBuffer : public tarnwick::filesystem::IInputStreamBuffer {
+public:
+    explicit MemoryBuffer(const std::string& bytes) : bytes(bytes) {}
+    unsigned char readByte() override { return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0; }
+    bool isEof() override { return position >= bytes.size(); }
+    int getSize() override { return static_cast<int>(bytes.size()); }
+    int getModifyTime() override { return 0; }
+    void read(unsigned char* data, int size) override
+    {
+        std::size_t count = std::min(bytes.size() - position, static_cast<std::size_t>(size));
+        std::memcpy(data, bytes.data() + position, count);
+        position += count;
+    }
+
+private:
+    const std::string& bytes;
+    std::size_t position = 0;
+};
+
+struct Content {
+    std::string text; // the parser's format
+    std::string info; // the same tree in INFO syntax
+    std::size_t keys = 0;
+    std::size_t groups = 0;
+};
+
+// ~14,000 top-level groups, each with 13 keys and two sub-groups of 10 keys holding one
+// group of 5 keys: 43 keys per top-level group, three levels, option-like names and values.
+Content generate(std::size_t targetBytes)
+{
+    Content content;
+    std::mt19937 random(12345);
+    const char* words[] = {"texture", "detail", "level", "shadow", "quality", "camera", "speed", "volume",
+                           "music",   "effect", "range", "filter", "anisotropic", "gamma", "mouse", "invert"};
+    auto word = [&] { return std::string(words[random() % 16]); };
+    auto key = [&](int i) { return word() + "_" + word() + "_" + std::to_string(i); };
+    auto value = [&]() -> std::string {
+        switch (random() % 4) {
+        case 0:
+            return std::to_string(random() % 1000);
+        case 1:
+            return std::to_string(random() % 100) + "." + std::to_string(100000 + random() % 900000);
+        case 2:
+            return random() % 2 ? "1" : "0";
+        default:
+            return word() + "_" + word();
+        }
+    };
+    auto indent = [](int depth) { return std::string(static_cast<std::size_t>(depth) * 3, ' '); };
+    auto addKeys = [&](int count, int depth) {
+        for (int i = 0; i < count; ++i) {
+            std::string k = key(i);
+            std::string v = value();
+            content.text += indent(depth) + k + " = " + v + "\n";
+            content.info += indent(depth) + k + " " + v + "\n";
+            ++content.keys;
+        }
+    };
+    auto open = [&](const std::string& name, int depth) {
+        content.text += indent(depth) + name + "\n" + indent(depth) + "{\n";
+        content.info += indent(depth) + name + "\n" + indent(depth) + "{\n";
+        ++content.groups;
+    };
+    auto close = [&](int depth) {
+        content.text += indent(depth) + "}\n";
+        content.info += indent(depth) + "}\n";
+    };
+    for (int g = 0; content.text.size() < targetBytes; ++g) {
+        open("Group_" + word() + "_" + std::to_string(g), 0);
+        content.text += "   // " + word() + " settings\n";
+        content.info += "   ; " + word() + " settings\n";
+        addKeys(13, 1);
+        for (int s = 0; s < 2; ++s) {
+            open("Section" + std::to_string(s), 1);
+            addKeys(10, 2);
+            open("Inner", 2);
+            addKeys(5, 3);
+            close(2);
+            close(1);
+        }
+        close(0);
+    }
+    return content;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double threadSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// One measured task: prepare and finish run untimed around each timed body.
+struct Task {
+    std::function<void()> prepare;
+    std::function<void()> body;
+    std::function<void()> finish;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Runs the tasks in rotation, so that a change in the machine's load affects all alike.
+void runInterleaved(std::vector<Task*> tasks, int runs)
+{
+    for (int i = 0; i < runs; ++i) {
+        for (Task* task : tasks) {
+            task->prepare();
+            double cpuStart = threadSeconds();
+            Clock::time_point start = Clock::now();
+            task->body();
+            task->wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            task->cpu.push_back(threadSeconds() - cpuStart);
+            task->finish();
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    const Content content = generate(20u * 1000u * 1000u);
+    if (argc > 2) {
+        // Optional second argument: also save the generated file there.
+        if (std::FILE* file = std::fopen(argv[2], "wb")) {
+            std::fwrite(content.text.data(), 1, content.text.size(), file);
+            std::fclose(file);
+        }
+    }
+    const double megabytes = static_cast<double>(content.text.size()) / 1e6;
+    std::printf("content: %.1f MB, %zu keys, %zu groups (%zu top-level), %d runs each\n", megabytes, content.keys,
+                content.groups, content.groups / 5, runs);
+
+    // Floor: split the same bytes into lines with memchr, nothing else.
+    std::size_t lineCount = 0;
+    std::size_t lineBytes = 0;
+    Task floor{[] {},
+               [&] {
+                   const char* p = content.text.data();
+                   const char* end = p + content.text.size();
+                   lineCount = 0;
+                   while (p < end) {
+                       const char* lf =
+                           static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                       const char* lineEnd = lf != nullptr ? lf : end;
+                       lineBytes += static_cast<std::size_t>(lineEnd - p);
+                       ++lineCount;
+                       p = lineEnd + 1;
+                   }
+               },
+               [] {}};
+
+    // The parser: stream extraction of the whole file into a fresh Parser (destroyed untimed).
+    std::unique_ptr<tarnwick::editor::Parser> parser;
+    std::vector<double> destroySeconds;
+    Task parse{[&] { parser = std::make_unique<tarnwick::editor::Parser>(false, false); },
+               [&] {
+                   tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
+                   in >> *parser;
+               },
+               [&] {
+                   Clock::time_point start = Clock::now();
+                   parser.reset();
+                   destroySeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+               }};
+
+    // Boost.PropertyTree's INFO reader on the same tree (destroyed untimed).
+    std::unique_ptr<boost::property_tree::ptree> tree;
+    std::unique_ptr<std::istringstream> infoStream;
+    std::size_t infoTopLevel = 0;
+    Task info{[&] {
+                  tree = std::make_unique<boost::property_tree::ptree>();
+                  infoStream = std::make_unique<std::istringstream>(content.info);
+              },
+              [&] { boost::property_tree::read_info(*infoStream, *tree); },
+              [&] {
+                  infoTopLevel = tree->size();
+                  tree.reset();
+              }};
+
+    // The writer: the parsed tree into a string stream (one flush per line, as always).
+    tarnwick::editor::Parser written(false, false);
+    {
+        tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
+        in >> written;
+    }
+    std::size_t writtenBytes = 0;
+    std::unique_ptr<std::ostringstream> out;
+    Task write{[&] { out = std::make_unique<std::ostringstream>(); }, [&] { *out << written; },
+               [&] { writtenBytes = out->str().size(); }};
+
+    runInterleaved({&floor, &parse, &info, &write}, runs);
+
+    const double infoMegabytes = static_cast<double>(content.info.size()) / 1e6;
+    std::printf("first Parser read (cold memory): %.1f ms\n", parse.wall.front() * 1e3);
+    std::printf("%-28s %12s %12s %14s\n", "median of runs", "wall MB/s", "wall ms", "CPU ms");
+    auto row = [&](const char* name, const Task& task, double mb) {
+        std::printf("%-28s %12.1f %12.1f %14.1f\n", name, mb / median(task.wall), median(task.wall) * 1e3,
+                    median(task.cpu) * 1e3);
+    };
+    row("line-split floor (memchr)", floor, megabytes);
+    row("Parser read", parse, megabytes);
+    row("read_info (INFO syntax)", info, infoMegabytes);
+    row("Parser write", write, static_cast<double>(writtenBytes) / 1e6);
+    std::printf("Parser destroy (untimed above): %.1f ms; %zu lines; read_info top-level %zu\n",
+                median(destroySeconds) * 1e3, lineCount, infoTopLevel);
+    const double wallVsInfo = median(info.wall) / median(parse.wall);
+    const double cpuVsInfo = median(info.cpu) / median(parse.cpu);
+    const double wallVsFloor = median(parse.wall) / median(floor.wall);
+    const double cpuVsFloor = median(parse.cpu) / median(floor.cpu);
+    std::printf("Parser vs read_info: %.2fx faster (wall), %.2fx (CPU)   [goal >= 12x]\n", wallVsInfo, cpuVsInfo);
+    std::printf("Parser vs floor:     1/%.2f of the floor (wall), 1/%.2f (CPU)   [goal >= 1/6]\n", wallVsFloor,
+                cpuVsFloor);
+    return lineBytes == 0 ? 1 : 0;
+}
