@@ -21,9 +21,6 @@ namespace tarnwick::editor {
 
 namespace {
 
-using ValueMap = ParserGroupData::ValueMap;
-using GroupMap = ParserGroupData::GroupMap;
-
 // Whitespace of the format: space, tab, line feed, carriage return and NUL.
 bool isSpace(char c)
 {
@@ -64,78 +61,134 @@ const ParserGroup& sharedEmptyGroupForIndex()
     return *group;
 }
 
-// Positions index in an ordered map, moving from the cached cursor when that is closer than
-// either end; walking the indexes in order thus costs one step each.
-template <typename Map>
-typename Map::const_iterator seek(const Map& map, int index, int& cursorIndex,
-                                  typename Map::const_iterator& cursor)
+template <typename Slot>
+bool slotLess(const Slot* a, const Slot* b)
 {
-    const int size = static_cast<int>(map.size());
-    typename Map::const_iterator it;
-    int at;
-    int fromCursor = cursorIndex >= 0 ? std::abs(index - cursorIndex) : size + 1;
-    if (fromCursor <= index && fromCursor <= size - index) {
-        it = cursor;
-        at = cursorIndex;
-    } else if (index <= size - index) {
-        it = map.begin();
-        at = 0;
+    return KeyOrder::less(a->head, a->key, b->head, b->key);
+}
+
+// Position of key in the sorted slots [begin, end): the first slot whose key is not less.
+template <typename Iterator>
+Iterator lowerBound(Iterator begin, Iterator end, std::string_view key)
+{
+    const std::uint64_t head = KeyOrder::head(key);
+    return std::lower_bound(begin, end, key, [head](const auto* slot, std::string_view k) {
+        return KeyOrder::less(slot->head, slot->key, head, k);
+    });
+}
+
+template <typename Slot>
+typename std::pmr::vector<Slot*>::const_iterator lowerBound(const std::pmr::vector<Slot*>& slots,
+                                                             std::string_view key)
+{
+    return lowerBound(slots.begin(), slots.end(), key);
+}
+
+// Copies n bytes; short copies (most keys) without a call to memcpy, by two overlapping
+// loads and stores that stay within the n bytes.
+void copyBytes(char* destination, const char* source, std::size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::uint64_t first;
+        std::uint64_t last;
+        std::memcpy(&first, source, 8);
+        std::memcpy(&last, source + n - 8, 8);
+        std::memcpy(destination, &first, 8);
+        std::memcpy(destination + n - 8, &last, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, source, 4);
+        std::memcpy(&last, source + n - 4, 4);
+        std::memcpy(destination, &first, 4);
+        std::memcpy(destination + n - 4, &last, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            destination[i] = source[i];
+        }
     } else {
-        it = map.end();
-        at = size;
-    }
-    while (at < index) {
-        ++it;
-        ++at;
-    }
-    while (at > index) {
-        --it;
-        --at;
-    }
-    cursorIndex = index;
-    cursor = it;
-    return it;
-}
-
-void invalidateCursors(ParserGroupData& data)
-{
-    data.valueCursorIndex = -1;
-    data.groupCursorIndex = -1;
-}
-
-// values[key] <- (text, flags), replacing an earlier entry. One descent of the tree; a key
-// after the last one (the order of a written file) costs a single comparison.
-void storeValue(ParserGroupData& data, std::string_view key, std::string_view text, std::uint32_t flags)
-{
-    ValueMap& values = data.values;
-    std::size_t before = values.size();
-    ValueMap::iterator it =
-        values.try_emplace(values.end(), ParserGroupData::Key(key, values.get_allocator()), text, flags);
-    if (values.size() != before) {
-        data.valueCursorIndex = -1;
-    } else {
-        it->second.text.assign(text.data(), text.size());
-        it->second.flags = flags;
+        std::memcpy(destination, source, n);
     }
 }
 
-// groups[name] <- group, replacing (and releasing) an earlier sub-group of that name.
-void storeGroup(ParserGroupData& data, std::string_view name, std::shared_ptr<ParserGroup> group)
+// A slot with its key bytes behind it, from resource.
+template <typename Slot, typename... Args>
+Slot* makeSlot(ParserArena* resource, std::string_view key, Args&&... args)
 {
-    GroupMap& groups = data.groups;
-    std::size_t before = groups.size();
-    GroupMap::iterator it = groups.try_emplace(groups.end(), ParserGroupData::Key(name, groups.get_allocator()));
-    if (groups.size() != before) {
-        data.groupCursorIndex = -1;
+    void* memory = resource->take(sizeof(Slot) + key.size(), alignof(Slot));
+    char* keyBytes = static_cast<char*>(memory) + sizeof(Slot);
+    copyBytes(keyBytes, key.data(), key.size());
+    try {
+        return ::new (memory)
+            Slot{std::string_view(keyBytes, key.size()), KeyOrder::head(key), std::forward<Args>(args)...};
+    } catch (...) {
+        resource->give(memory, sizeof(Slot) + key.size(), alignof(Slot));
+        throw;
     }
-    // Swap first so that the old subtree is released after the map is consistent.
-    std::shared_ptr<ParserGroup> old = std::exchange(it->second, std::move(group));
 }
 
-ParserGroup* findGroup(const ParserGroupData& data, std::string_view name)
+template <typename Slot>
+void destroySlotIn(ParserArena* resource, Slot* slot)
 {
-    GroupMap::const_iterator it = data.groups.find(name);
-    return it != data.groups.end() ? it->second.get() : nullptr;
+    std::size_t bytes = sizeof(Slot) + slot->key.size();
+    slot->~Slot();
+    resource->give(slot, bytes, alignof(Slot));
+}
+
+// Sorts the slots appended after the first `sorted` ones, merges them into the sorted part
+// and leaves one slot per key: the earliest slot object is kept (so references to it stay
+// valid) and receives the content of the last definition. Without memory for a buffer the
+// sorting and merging algorithms fall back to their in-place forms, so this never throws.
+template <typename Slot, typename Data, typename Take>
+void mergeAppended(Data& data, std::pmr::vector<Slot*>& slots, std::size_t& sorted, Take take)
+{
+    if (sorted == slots.size()) {
+        return;
+    }
+    auto middle = slots.begin() + static_cast<std::ptrdiff_t>(sorted);
+    if (!std::is_sorted(middle, slots.end(), slotLess<Slot>)) {
+        if (slots.end() - middle <= 16) {
+            // Small tails (the usual group body): a stable insertion sort.
+            for (auto it = middle + 1; it != slots.end(); ++it) {
+                Slot* slot = *it;
+                auto hole = it;
+                while (hole != middle && slotLess(slot, *(hole - 1))) {
+                    *hole = *(hole - 1);
+                    --hole;
+                }
+                *hole = slot;
+            }
+        } else {
+            std::stable_sort(middle, slots.end(), slotLess<Slot>);
+        }
+    }
+    if (middle != slots.begin() && slotLess(*middle, *(middle - 1))) {
+        std::inplace_merge(slots.begin(), middle, slots.end(), slotLess<Slot>);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (kept > 0 && slots[kept - 1]->key == slots[i]->key) {
+            take(*slots[kept - 1], *slots[i]);
+            data.destroySlot(slots[i]);
+        } else {
+            slots[kept++] = slots[i];
+        }
+    }
+    slots.resize(kept);
+    sorted = kept;
+}
+
+// During a read: the latest sub-group of that name so far (appended ones first, newest first).
+ParserGroup* findGroupWhileReading(const ParserGroupData& data, std::string_view name)
+{
+    for (std::size_t i = data.groups.size(); i > data.sortedGroups; --i) {
+        if (data.groups[i - 1]->key == name) {
+            return data.groups[i - 1]->group.get();
+        }
+    }
+    auto end = data.groups.begin() + static_cast<std::ptrdiff_t>(data.sortedGroups);
+    auto it = lowerBound(data.groups.begin(), end, name);
+    return it != end && (*it)->key == name ? (*it)->group.get() : nullptr;
 }
 
 // Copies src's values, lines and flag word into the empty dst, and deep copies of src's
@@ -148,45 +201,95 @@ void copyContent(const ParserGroupData& src, ParserGroupData& dst)
     while (!work.empty()) {
         auto [from, to] = work.back();
         work.pop_back();
-        to->values = from->values;
-        to->lines = from->lines;
-        for (const auto& [name, child] : from->groups) {
-            std::shared_ptr<ParserGroup> copy = to->makeGroup();
-            copy->getData().flags = child->getData().flags;
-            to->groups.emplace_hint(to->groups.end(), std::piecewise_construct, std::forward_as_tuple(name),
-                                    std::forward_as_tuple(copy));
-            work.emplace_back(&child->getData(), &copy->getData());
+        to->values.reserve(from->values.size());
+        for (const ValueSlot* slot : from->values) {
+            to->values.push_back(to->makeValueSlot(slot->key, slot->entry.text, slot->entry.flags));
         }
-        invalidateCursors(*to);
+        to->sortedValues = to->values.size();
+        to->lines = from->lines;
+        to->groups.reserve(from->groups.size());
+        for (const GroupSlot* slot : from->groups) {
+            std::shared_ptr<ParserGroup> copy = to->makeGroup();
+            ParserGroupData& copyData = copy->getData();
+            copyData.flags = slot->group->getData().flags;
+            to->groups.push_back(to->makeGroupSlot(slot->key, std::move(copy)));
+            work.emplace_back(&slot->group->getData(), &copyData);
+        }
+        to->sortedGroups = to->groups.size();
     }
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// ParserArena
+
+ParserArena::~ParserArena()
+{
+    while (blocks != nullptr) {
+        Block* previous = blocks->previous;
+        upstream->deallocate(blocks, blocks->bytes, alignof(std::max_align_t));
+        blocks = previous;
+    }
+}
+
+ParserArena& ParserArena::heap()
+{
+    // Never destroyed; holds no memory of its own.
+    static ParserArena* const arena = [] {
+        std::unique_ptr<ParserArena> made(new ParserArena());
+        return made.release();
+    }();
+    return *arena;
+}
+
+void* ParserArena::takeFromNewBlock(std::size_t bytes, std::size_t alignment)
+{
+    // Block sizes double, so repeated Parsers ask their upstream for the same sizes.
+    std::size_t needed = sizeof(Block) + bytes + alignment;
+    std::size_t blockBytes = nextBlockBytes;
+    while (blockBytes < needed) {
+        blockBytes *= 2;
+    }
+    void* memory = upstream->allocate(blockBytes, alignof(std::max_align_t));
+    Block* block = static_cast<Block*>(memory);
+    block->previous = blocks;
+    block->bytes = blockBytes;
+    blocks = block;
+    nextBlockBytes = blockBytes * 2;
+    cursor = reinterpret_cast<std::uintptr_t>(block + 1);
+    limit = reinterpret_cast<std::uintptr_t>(memory) + blockBytes;
+    return take(bytes, alignment);
+}
+
+// ---------------------------------------------------------------------------------------------
 // ParserGroupData
 
 ParserGroupData::~ParserGroupData()
 {
+    for (ValueSlot* slot : values) {
+        destroySlot(slot);
+    }
     if (groups.empty()) {
         return;
     }
     // Detach the subtree level by level: a group is released only after its own sub-groups
     // have been moved out, so no destructor ever recurses into a child.
     std::vector<std::shared_ptr<ParserGroup>> pending;
-    for (auto& entry : groups) {
-        pending.push_back(std::move(entry.second));
-    }
-    groups.clear();
+    auto detach = [&pending](ParserGroupData& data) {
+        for (GroupSlot* slot : data.groups) {
+            pending.push_back(std::move(slot->group));
+            data.destroySlot(slot);
+        }
+        data.groups.clear();
+        data.sortedGroups = 0;
+    };
+    detach(*this);
     while (!pending.empty()) {
         std::shared_ptr<ParserGroup> group = std::move(pending.back());
         pending.pop_back();
         if (group && group.use_count() == 1) {
-            GroupMap& children = group->getData().groups;
-            for (auto& entry : children) {
-                pending.push_back(std::move(entry.second));
-            }
-            children.clear();
+            detach(group->getData());
         }
     }
 }
@@ -196,24 +299,67 @@ std::shared_ptr<ParserGroup> ParserGroupData::makeGroup() const
     return std::allocate_shared<ParserGroup>(std::pmr::polymorphic_allocator<ParserGroup>(resource), resource);
 }
 
+ValueEntry* ParserGroupData::findValue(std::string_view key) const
+{
+    auto it = lowerBound(values, key);
+    return it != values.end() && (*it)->key == key ? &(*it)->entry : nullptr;
+}
+
+ParserGroup* ParserGroupData::findGroup(std::string_view key) const
+{
+    auto it = lowerBound(groups, key);
+    return it != groups.end() && (*it)->key == key ? (*it)->group.get() : nullptr;
+}
+
+ValueSlot* ParserGroupData::makeValueSlot(std::string_view key, std::string_view text, std::uint32_t flags) const
+{
+    return makeSlot<ValueSlot>(resource, key, ValueEntry(text, flags));
+}
+
+GroupSlot* ParserGroupData::makeGroupSlot(std::string_view key, std::shared_ptr<ParserGroup> group) const
+{
+    return makeSlot<GroupSlot>(resource, key, std::move(group));
+}
+
+void ParserGroupData::destroySlot(ValueSlot* slot) const
+{
+    destroySlotIn(resource, slot);
+}
+
+void ParserGroupData::destroySlot(GroupSlot* slot) const
+{
+    destroySlotIn(resource, slot);
+}
+
+void ParserGroupData::finishRead()
+{
+    mergeAppended(*this, values, sortedValues, [](ValueSlot& kept, ValueSlot& later) {
+        kept.entry.text.swap(later.entry.text);
+        kept.entry.flags = later.entry.flags;
+    });
+    mergeAppended(*this, groups, sortedGroups, [](GroupSlot& kept, GroupSlot& later) {
+        // The replaced sub-group moves into the later slot and is released with it.
+        kept.group.swap(later.group);
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // ParserGroup
 
 void ParserGroup::DataDeleter::operator()(ParserGroupData* data) const
 {
-    std::pmr::polymorphic_allocator<ParserGroupData> allocator(data->resource);
+    ParserArena* arena = data->resource;
     data->~ParserGroupData();
-    allocator.deallocate(data, 1);
+    arena->give(data, sizeof(ParserGroupData), alignof(ParserGroupData));
 }
 
-ParserGroup::ParserGroup() : ParserGroup(std::pmr::new_delete_resource()) {}
+ParserGroup::ParserGroup() : ParserGroup(&ParserArena::heap()) {}
 
-ParserGroup::ParserGroup(std::pmr::memory_resource* resource)
+ParserGroup::ParserGroup(ParserArena* arena)
 {
-    std::pmr::polymorphic_allocator<ParserGroupData> allocator(resource);
-    ParserGroupData* storage = allocator.allocate(1);
-    // The constructor only records the resource in empty containers; it does not throw.
-    data.reset(::new (static_cast<void*>(storage)) ParserGroupData(resource));
+    void* storage = arena->take(sizeof(ParserGroupData), alignof(ParserGroupData));
+    // The constructor only records the arena in empty containers; it does not throw.
+    data.reset(::new (storage) ParserGroupData(arena));
 }
 
 ParserGroup::ParserGroup(const ParserGroup& other) : ParserGroup()
@@ -231,10 +377,9 @@ ParserGroup::~ParserGroup() = default;
 
 const std::string& ParserGroup::getValue(std::string_view key, const std::string& defaultValue) const
 {
-    ValueMap::iterator it = data->values.find(key);
-    if (it != data->values.end()) {
-        it->second.flags |= kReferencedFlag;
-        return it->second.text;
+    if (ValueEntry* entry = data->findValue(key)) {
+        entry->flags |= kReferencedFlag;
+        return entry->text;
     }
     if ((data->flags & kWarnMissingKeyFlag) != 0) {
         util::Logger::getInstance().debug(std::string("ParserGroupData::getValue - Given key \"")
@@ -251,32 +396,49 @@ const std::string& ParserGroup::getValue(std::string_view key) const
 
 void ParserGroup::setValue(std::string_view key, std::string_view text)
 {
-    // An existing entry keeps its other flag bits; the text may be a view of the entry's own
-    // text, which assign handles.
-    ValueMap::iterator it = data->values.find(key);
-    if (it != data->values.end()) {
-        it->second.text.assign(text.data(), text.size());
-        it->second.flags |= kReferencedFlag;
+    ParserGroupData::ValueList& values = data->values;
+    auto it = lowerBound(values, key);
+    if (it != values.end() && (*it)->key == key) {
+        // An existing entry keeps its other flag bits; the text may be a view of the entry's
+        // own text, which assign handles.
+        (*it)->entry.text.assign(text.data(), text.size());
+        (*it)->entry.flags |= kReferencedFlag;
         return;
     }
-    storeValue(*data, key, text, kReferencedFlag);
+    std::ptrdiff_t at = it - values.begin();
+    ValueSlot* slot = data->makeValueSlot(key, text, kReferencedFlag);
+    try {
+        values.insert(values.begin() + at, slot);
+    } catch (...) {
+        data->destroySlot(slot);
+        throw;
+    }
+    data->sortedValues = values.size();
 }
 
 const ParserGroup& ParserGroup::getSubGroup(std::string_view name) const
 {
-    const ParserGroup* group = findGroup(*data, name);
+    const ParserGroup* group = data->findGroup(name);
     return group != nullptr ? *group : sharedEmptyGroupForName();
 }
 
 ParserGroup& ParserGroup::getSubGroup(std::string_view name)
 {
-    if (ParserGroup* group = findGroup(*data, name)) {
-        return *group;
+    ParserGroupData::GroupList& groups = data->groups;
+    auto it = lowerBound(groups, name);
+    if (it != groups.end() && (*it)->key == name) {
+        return *(*it)->group;
     }
-    std::shared_ptr<ParserGroup> group = data->makeGroup();
-    ParserGroup& result = *group;
-    storeGroup(*data, name, std::move(group));
-    return result;
+    std::ptrdiff_t at = it - groups.begin();
+    GroupSlot* slot = data->makeGroupSlot(name, data->makeGroup());
+    try {
+        groups.insert(groups.begin() + at, slot);
+    } catch (...) {
+        data->destroySlot(slot);
+        throw;
+    }
+    data->sortedGroups = groups.size();
+    return *slot->group;
 }
 
 int ParserGroup::getSubGroupCount() const
@@ -289,7 +451,7 @@ std::string_view ParserGroup::getSubGroupName(int index) const
     if (index < 0 || index >= getSubGroupCount()) {
         return std::string_view();
     }
-    return seek(data->groups, index, data->groupCursorIndex, data->groupCursor)->first;
+    return data->groups[static_cast<std::size_t>(index)]->key;
 }
 
 const ParserGroup& ParserGroup::getSubGroup(int index) const
@@ -297,7 +459,7 @@ const ParserGroup& ParserGroup::getSubGroup(int index) const
     if (index < 0 || index >= getSubGroupCount()) {
         return sharedEmptyGroupForIndex();
     }
-    return *seek(data->groups, index, data->groupCursorIndex, data->groupCursor)->second;
+    return *data->groups[static_cast<std::size_t>(index)]->group;
 }
 
 int ParserGroup::getValueCount() const
@@ -310,7 +472,7 @@ std::string_view ParserGroup::getValueKey(int index) const
     if (index < 0 || index >= getValueCount()) {
         return std::string_view();
     }
-    return seek(data->values, index, data->valueCursorIndex, data->valueCursor)->first;
+    return data->values[static_cast<std::size_t>(index)]->key;
 }
 
 int ParserGroup::getLineCount() const
@@ -335,10 +497,11 @@ void ParserGroup::copyFrom(const ParserGroup& other)
     // or a descendant of this group, and must stay intact until the copy is complete.
     ParserGroupData staging(data->resource);
     copyContent(*other.data, staging);
-    data->values.swap(staging.values);
-    data->groups.swap(staging.groups);
-    data->lines.swap(staging.lines);
-    invalidateCursors(*data);
+    std::swap(data->values, staging.values);
+    std::swap(data->sortedValues, staging.sortedValues);
+    std::swap(data->groups, staging.groups);
+    std::swap(data->sortedGroups, staging.sortedGroups);
+    std::swap(data->lines, staging.lines);
     // staging now holds the previous content and releases it here.
 }
 
@@ -507,6 +670,9 @@ private:
             }
             slash = static_cast<char*>(std::memchr(slash + 1, '/', static_cast<std::size_t>(stop - slash - 1)));
         }
+        while (begin < stop && *begin == ' ') { // indentation, the common case
+            ++begin;
+        }
         while (begin < stop && isSpace(*begin)) {
             ++begin;
         }
@@ -537,15 +703,35 @@ void storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flag
     if (line.empty() || line == "{" || line == "}") {
         return;
     }
-    std::size_t equals = line.find('=');
+    const char* equals = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
     std::string_view key;
     std::string_view text;
-    if (equals != std::string_view::npos) {
-        key = trimRight(line.substr(0, equals));
-        text = trimLeft(line.substr(equals + 1));
+    if (equals != nullptr) {
+        // The line is trimmed, so its first byte is no whitespace: the key ends after it.
+        const char* keyEnd = equals;
+        while (keyEnd > line.data() && isSpace(keyEnd[-1])) {
+            --keyEnd;
+        }
+        const char* textBegin = equals + 1;
+        const char* lineEnd = line.data() + line.size();
+        while (textBegin < lineEnd && isSpace(*textBegin)) {
+            ++textBegin;
+        }
+        key = std::string_view(line.data(), static_cast<std::size_t>(keyEnd - line.data()));
+        text = std::string_view(textBegin, static_cast<std::size_t>(lineEnd - textBegin));
     }
     if (!key.empty() && line[0] != '<') {
-        storeValue(group, key, text, flags);
+        // Appended; the group's finishRead sorts it in and lets it replace an earlier entry.
+        if (group.values.capacity() == 0) {
+            group.values.reserve(16);
+        }
+        group.values.emplace_back(nullptr);
+        try {
+            group.values.back() = group.makeValueSlot(key, text, flags);
+        } catch (...) {
+            group.values.pop_back();
+            throw;
+        }
     } else {
         group.lines.emplace_back(line);
     }
@@ -557,10 +743,30 @@ struct OpenGroup {
     std::string name;
 };
 
+// Appends a finished sub-group; the parent's finishRead sorts it in and lets it replace an
+// earlier sub-group of the same name.
+void appendGroup(ParserGroupData& parent, std::string_view name, std::shared_ptr<ParserGroup> group)
+{
+    parent.groups.emplace_back(nullptr);
+    try {
+        parent.groups.back() = parent.makeGroupSlot(name, std::move(group));
+    } catch (...) {
+        parent.groups.pop_back();
+        throw;
+    }
+}
+
+// Sorts in what a read appended to the root, also when the read ends by an exception.
+struct FinishRootRead {
+    ParserGroupData& root;
+    ~FinishRootRead() { root.finishRead(); }
+};
+
 // Reads all significant lines of the source into root. The body of every group follows the
 // same steps; nesting is kept on an explicit stack of open groups.
 void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
 {
+    FinishRootRead finishRoot{root};
     LineReader reader(source);
     std::vector<OpenGroup> open;
     ParserGroupData* current = &root;
@@ -580,8 +786,9 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
     auto closeGroup = [&]() {
         OpenGroup done = std::move(open.back());
         open.pop_back();
+        done.group->getData().finishRead();
         current = open.empty() ? &root : &open.back().group->getData();
-        storeGroup(*current, done.name, std::move(done.group));
+        appendGroup(*current, done.name, std::move(done.group));
     };
     // The first line of a body; a body that starts with "}" is empty.
     auto beginBody = [&]() -> bool {
@@ -618,7 +825,7 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
             ParserGroupData& data = group->getData();
             data.flags = flags;
             if (!base.empty()) {
-                if (const ParserGroup* baseGroup = findGroup(*current, base)) {
+                if (const ParserGroup* baseGroup = findGroupWhileReading(*current, base)) {
                     copyContent(baseGroup->getData(), data);
                     data.flags = flags;
                 }
@@ -717,8 +924,8 @@ constexpr std::size_t kInitialArenaBytes = 16 * 1024;
 } // namespace
 
 Parser::Parser(bool checkUnreferenced, bool warnMissingKeys)
-    : memory(kInitialArenaBytes, &BlockCache::instance()),
-      root(&memory), checkUnreferenced(checkUnreferenced), warnMissingKeys(warnMissingKeys)
+    : memory(std::make_unique<ParserArena>(&BlockCache::instance(), kInitialArenaBytes)),
+      root(memory.get()), checkUnreferenced(checkUnreferenced), warnMissingKeys(warnMissingKeys)
 {
 }
 
@@ -808,11 +1015,11 @@ void writeText(std::ostream& out, std::string_view text)
 
 void writeValues(std::ostream& out, const ParserGroupData& data, int depth)
 {
-    for (const auto& [key, entry] : data.values) {
+    for (const ValueSlot* slot : data.values) {
         indent(out, depth);
-        writeText(out, key);
+        writeText(out, slot->key);
         out.write(" = ", 3);
-        writeText(out, entry.text);
+        writeText(out, slot->entry.text);
         lineEnd(out);
     }
 }
@@ -838,31 +1045,31 @@ void writeGroup(std::ostream& out, const ParserGroup& group, int depth)
 {
     struct Frame {
         const ParserGroupData* data;
-        GroupMap::const_iterator next;
+        std::size_t next;
         int depth;
     };
     std::vector<Frame> stack;
     const ParserGroupData& top = group.getData();
     writeValues(out, top, depth);
-    stack.push_back(Frame{&top, top.groups.begin(), depth});
+    stack.push_back(Frame{&top, 0, depth});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next != frame.data->groups.end()) {
-            const auto& [name, child] = *frame.next;
-            if (frame.next != frame.data->groups.begin() || !frame.data->values.empty()) {
+        if (frame.next < frame.data->groups.size()) {
+            const GroupSlot* slot = frame.data->groups[frame.next];
+            if (frame.next > 0 || !frame.data->values.empty()) {
                 lineEnd(out);
             }
             ++frame.next;
             int depthHere = frame.depth;
             indent(out, depthHere);
-            writeText(out, name);
+            writeText(out, slot->key);
             lineEnd(out);
             indent(out, depthHere);
             out.put('{');
             lineEnd(out);
-            const ParserGroupData& childData = child->getData();
+            const ParserGroupData& childData = slot->group->getData();
             writeValues(out, childData, depthHere + 1);
-            stack.push_back(Frame{&childData, childData.groups.begin(), depthHere + 1}); // frame is stale now
+            stack.push_back(Frame{&childData, 0, depthHere + 1}); // frame is stale now
         } else {
             writeLines(out, *frame.data, frame.depth);
             stack.pop_back();
@@ -894,23 +1101,23 @@ void parser_unreferenced_check_walk(const ParserGroup& group)
 {
     struct Frame {
         const ParserGroupData* data;
-        GroupMap::const_iterator next;
+        std::size_t next;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{&group.getData(), group.getData().groups.begin()});
+    stack.push_back(Frame{&group.getData(), 0});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next != frame.data->groups.end()) {
-            const ParserGroupData& child = frame.next->second->getData();
+        if (frame.next < frame.data->groups.size()) {
+            const ParserGroupData& child = frame.data->groups[frame.next]->group->getData();
             ++frame.next;
-            stack.push_back(Frame{&child, child.groups.begin()}); // frame is stale now
+            stack.push_back(Frame{&child, 0}); // frame is stale now
             continue;
         }
-        for (const auto& [key, entry] : frame.data->values) {
-            if ((entry.flags & kReferencedFlag) == 0) {
+        for (const ValueSlot* slot : frame.data->values) {
+            if ((slot->entry.flags & kReferencedFlag) == 0) {
                 util::Logger::getInstance().warning(
                     std::string("parser_unreferenced_check_walk - Unreferenced parser group key \"")
-                        .append(key)
+                        .append(slot->key)
                         .append("\"."));
             }
         }

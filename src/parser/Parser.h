@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -29,9 +28,10 @@ struct ValueEntry {
     std::uint32_t flags = 0;
 };
 
-// The content of one group; defined in parser/ParserGroupData.h, which only the parser's own
-// sources (and its tests) include.
+// The content of one group and the memory its parts come from; defined in
+// parser/ParserGroupData.h, which only the parser's own sources (and its tests) include.
 class ParserGroupData;
+class ParserArena;
 
 // A group of the tree. It owns exactly one ParserGroupData; copying a group copies the whole
 // subtree, two groups never share data. Keys and names are compared byte for byte.
@@ -89,9 +89,9 @@ public:
     ParserGroupData& getData() { return *data; }
     const ParserGroupData& getData() const { return *data; }
 
-    // Internal: a new empty group whose containers allocate from resource, which must
-    // outlive the group. Used for the groups of a Parser's tree.
-    explicit ParserGroup(std::pmr::memory_resource* resource);
+    // Internal: a new empty group whose parts come from arena, which must outlive the group.
+    // Used for the groups of a Parser's tree.
+    explicit ParserGroup(ParserArena* arena);
 
 private:
     struct DataDeleter {
@@ -127,8 +127,8 @@ public:
 private:
     friend filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser);
 
-    // Declared before root: the groups' containers allocate from it, so it must outlive them.
-    std::pmr::monotonic_buffer_resource memory;
+    // Declared before root: the groups' parts come from it, so it must outlive them.
+    std::unique_ptr<ParserArena> memory;
     ParserGroup root;
     bool checkUnreferenced;
     bool warnMissingKeys;

@@ -65,6 +65,8 @@ const ReadCase readCases[] = {
     {"base group copied before the body", "A\n{\nx = 1\ny = 2\nline\nS\n{\ns = 1\n}\n}\nB : A\n{\ny = 3\nmore\n}\n",
      "A{x=1;y=2;\"line\";S{s=1;}}B{x=1;y=3;\"line\";\"more\";S{s=1;}}"},
     {"header spacing around the colon", "A\n{\nx = 1\n}\nB\t:  A  \n{\n}\n", "A{x=1;}B{x=1;}"},
+    {"base names the latest definition so far", "A\n{\nx = 1\n}\nA\n{\ny = 2\n}\nB : A\n{\n}\nA\n{\nz = 3\n}\n",
+     "A{z=3;}B{y=2;}"},
     {"base defined later copies nothing", "B : A\n{\ny = 3\n}\nA\n{\nx = 1\n}\n", "A{x=1;}B{y=3;}"},
     {"base naming no sibling is ignored", "B : Missing\n{\ny = 3\n}\n", "B{y=3;}"},
     {"base is looked up among siblings only", "A\n{\nx = 1\n}\nOuter\n{\nB : A\n{\n}\n}\n", "A{x=1;}Outer{B{}}"},
@@ -93,10 +95,38 @@ TEST(ParserRead, SecondFileMergesIntoTheTree)
 {
     Parser parser(false, false);
     std::string first = "a = 1\nb = 1\nline one\nG\n{\nold = 1\n}\nH\n{\nh = 1\n}\n";
-    std::string second = "\xEF\xBB\xBF" "b = 2\nc = 2\nline two\nG\n{\nnew = 2\n}\n";
+    std::string second = "\xEF\xBB\xBF" "b = 2\nc = 2\nline two\nG\n{\nnew = 2\n}\nH : H\n{\nh2 = 2\n}\n";
     parser.readBuffer(first.data(), first.size());
+    const std::string& b = parser.getRootGroup().getValue("b");
     parser.readBuffer(second.data(), second.size());
-    EXPECT_EQ(dump(parser.getRootGroup()), "a=1;b=2;c=2;\"line one\";\"line two\";G{new=2;}H{h=1;}");
+    EXPECT_EQ(dump(parser.getRootGroup()), "a=1;b=2;c=2;\"line one\";\"line two\";G{new=2;}H{h=1;h2=2;}");
+    EXPECT_EQ(b, "2") << "a redefined value keeps its place in memory";
+    EXPECT_EQ(parsertest::entryOf(parser.getRootGroup(), "b").flags, 0u) << "and loses its referenced bit";
+}
+
+TEST(ParserRead, LargeUnorderedGroupsWithRepeatedKeys)
+{
+    // More keys than the small-group sort handles, in falling order, with repeats.
+    std::string text = "G\n{\n";
+    for (int i = 59; i >= 0; --i) {
+        text += "k" + std::to_string(100 + i) + " = first\n";
+        if (i % 3 == 0) {
+            text += "k" + std::to_string(100 + i + 1) + " = again" + std::to_string(i) + "\n";
+            text += "S" + std::to_string(i % 2) + "\n{\nv = " + std::to_string(i) + "\n}\n";
+        }
+    }
+    text += "}\n";
+    Parser parser(false, false);
+    parser.readBuffer(text.data(), text.size());
+    const ParserGroup& group = parser.getRootGroup().getSubGroup("G");
+    ASSERT_EQ(group.getValueCount(), 60);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(group.getValueKey(i), "k" + std::to_string(100 + i));
+        // k(100+i+1) for i = 0, 3, ... was redefined after its first definition.
+        std::string expected = (i % 3 == 1) ? "again" + std::to_string(i - 1) : "first";
+        EXPECT_EQ(group.getValue(group.getValueKey(i)), expected) << i;
+    }
+    EXPECT_EQ(dump(group).substr(dump(group).find("S0{")), "S0{v=0;}S1{v=3;}");
 }
 
 TEST(ParserRead, FlagsFollowWarnMissingKeys)

@@ -17,7 +17,7 @@ namespace parsertest {
 // The stored entry of key (which must exist).
 inline const tarnwick::editor::ValueEntry& entryOf(const tarnwick::editor::ParserGroup& group, std::string_view key)
 {
-    return group.getData().values.find(key)->second;
+    return *group.getData().findValue(key);
 }
 
 // Values as key=text;, lines as "line";, sub-groups as name{...}, each kind in its own order.
