@@ -8,15 +8,16 @@
 # Environment: FUZZ_SECONDS   run time per target in seconds (default 20)
 #              FUZZ_BUILD_DIR build folder (default build/fuzz)
 #              FUZZ_JOBS      parallel compile jobs (default: number of cores)
-#              CXX / CC       compilers (default clang++ / clang)
+#              CXX / CC       compilers (default clang++ / clang, else clang++-14 / clang-14)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
 seconds="${FUZZ_SECONDS:-20}"
 jobs="${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cxx="${CXX:-clang++}"
-cc="${CC:-clang}"
+# clang++ (package clang) or clang++-14 (package clang-14), unless CXX / CC name others.
+if [ -n "${CXX:-}" ]; then cxx="$CXX"; elif command -v clang++ >/dev/null 2>&1; then cxx=clang++; else cxx=clang++-14; fi
+if [ -n "${CC:-}" ]; then cc="$CC"; elif command -v clang >/dev/null 2>&1; then cc=clang; else cc=clang-14; fi
 mkdir -p "$build"
 
 # libFuzzer ships with clang (Debian: clang-14 and libclang-rt-14-dev). Link a trivial target
