@@ -16,6 +16,7 @@ packages=(
   libz-mingw-w64-dev
   wine wine64 xvfb xauth imagemagick
   dpkg-dev
+  clang-14 libclang-rt-14-dev
 )
 
 sudo_cmd=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native build (ASan + UBSan) and its tests, the win64 build and the same
-# tests under Wine (including the end-to-end tests, in an Xvfb display), and the win32 build.
+# Runs every test: the native build (ASan + UBSan) and its tests, short fuzzing runs, the win64
+# build and the same tests under Wine (including the end-to-end tests, in an Xvfb display), and
+# the win32 build.
 # Stops at the first failure. Expects the dependencies of scripts/setup-deps.sh.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 step "native: tests"
 ctest --preset native -j "$jobs"
+
+step "fuzz: every reader of outside bytes, ${FUZZ_SECONDS:=10} s each"
+FUZZ_SECONDS="$FUZZ_SECONDS" bash scripts/fuzz.sh
 
 step "win64: configure and build"
 cmake --preset win64 >/dev/null
