@@ -19,7 +19,7 @@ std::unique_ptr<char[]> copyText(const char* text)
         return nullptr;
     }
     std::size_t size = std::strlen(text) + 1;
-    std::unique_ptr<char[]> copy(new char[size]);
+    std::unique_ptr<char[]> copy = std::make_unique<char[]>(size);
     std::memcpy(copy.get(), text, size);
     return copy;
 }

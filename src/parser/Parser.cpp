@@ -8,7 +8,6 @@
 #include "support/Logger.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>

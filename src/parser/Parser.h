@@ -135,7 +135,9 @@ private:
 };
 
 // Reads the whole stream into the parser (nothing when the stream is at its end) and
-// returns the stream.
+// returns the stream. A UTF-8 byte-order mark at the start is skipped. Never fails: any
+// bytes give some tree, and a stream that delivers fewer bytes than its size reads as if
+// the rest were NUL bytes (whitespace).
 filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser);
 filesystem::InputStream operator>>(filesystem::InputStream&& in, Parser& parser);
 
