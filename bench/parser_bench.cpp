@@ -123,6 +123,11 @@ double threadSeconds()
 
 // One measured task: prepare and finish run untimed around each timed body.
 struct Task {
+    Task(std::function<void()> prepare, std::function<void()> body, std::function<void()> finish)
+        : prepare(std::move(prepare)), body(std::move(body)), finish(std::move(finish))
+    {
+    }
+
     std::function<void()> prepare;
     std::function<void()> body;
     std::function<void()> finish;
