@@ -35,8 +35,9 @@ class ParserArena;
 
 // A group of the tree. It owns exactly one ParserGroupData; copying a group copies the whole
 // subtree, two groups never share data. Keys and names are compared byte for byte.
-// No operation throws and none fails: missing keys and names give defaults and shared empty
-// results, and indexes out of range give the shared empty results too.
+// No operation fails: missing keys and names give defaults and shared empty results, and
+// indexes out of range give the shared empty results too. Only running out of memory while
+// adding to a tree (std::bad_alloc) can throw; reading and writing catch even that.
 // Every walk over a subtree (copy, destruction, writing, the unreferenced check) is iterative,
 // so arbitrarily deep trees are handled without deep recursion.
 class ParserGroup {
