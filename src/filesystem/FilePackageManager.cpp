@@ -70,16 +70,21 @@ void FilePackageManager::removeAllPackages()
 
 InputStream FilePackageManager::getFile(const std::string& name)
 {
+    std::string path;
     try {
-        const std::string path = normalizeSlashes(name);
-        std::lock_guard<std::recursive_mutex> hold(packageLock);
-        for (auto entry = packages.rbegin(); entry != packages.rend(); ++entry) {
+        path = normalizeSlashes(name);
+    } catch (const std::exception&) {
+        return InputStream(emptyBuffer);
+    }
+    std::lock_guard<std::recursive_mutex> hold(packageLock);
+    for (auto entry = packages.rbegin(); entry != packages.rend(); ++entry) {
+        try {
             InputStream stream = entry->second->getFile(path);
             if (stream.getBuffer() && !stream.isEof())
                 return stream;
+        } catch (const std::exception&) {
+            // A package that fails on its own account has no file to offer; ask the next.
         }
-    } catch (const std::exception&) {
-        // A package that fails on its own account has no file to offer; none is found.
     }
     return InputStream(emptyBuffer);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,8 @@ public:
     InputStream getFile(const std::string& name) override
     {
         log->add(label + ":" + name);
+        if (name == "throw.txt" && label == "thrower")
+            throw std::runtime_error("package failure");
         if (!holdName.empty() && name == holdName) {
             std::unique_lock<std::mutex> lock(holdLock);
             holding = true;
@@ -225,12 +228,15 @@ TEST_F(FilePackageManagerTest, FirstStreamNotAtItsEndWins)
     add(manager, "data4", 4, {{"both.txt", "data4"}, {"emptyhere.txt", "data4"}});
     add(manager, "twin-a", 2, {{"twin.txt", "a"}});
     add(manager, "twin-b", 2, {{"twin.txt", "b"}});
+    add(manager, "thrower", 500, {});
+    add(manager, "data1-again", 0, {{"throw.txt", "after the failing package"}});
     const struct {
         const char* name;
         const char* content; // "" for a miss
     } cases[] = {
         {"low.txt", "data3"},      {"both.txt", "dir"}, {"emptyhere.txt", "data4"},
         {"allempty.txt", ""},      {"twin.txt", "b"},   {"none.txt", ""},
+        {"throw.txt", "after the failing package"},
     };
     for (const auto& c : cases) {
         InputStream in = manager.getFile(c.name);
