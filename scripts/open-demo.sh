@@ -31,22 +31,12 @@ if [ ! -f "$game/velmora_launcher.exe" ]; then
 fi
 
 export WINEPREFIX="${WINEPREFIX:-$build/wine-demo}"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
+. "$root/scripts/wine-env.sh"
+launcher_wine_env
 
-xvfb_pid=""
 headless=0
-if [ -z "${DISPLAY:-}" ]; then
-  headless=1
-  for n in $(seq 60 99); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  sleep 1
-fi
+if [ -z "${DISPLAY:-}" ]; then headless=1; fi
+launcher_start_xvfb 60 99
 launcher_pid=""
 cleanup() {
   if [ -n "$launcher_pid" ]; then

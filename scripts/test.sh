@@ -26,27 +26,18 @@ cmake --build --preset win64 -j "$jobs"
 
 # A throw-away Wine prefix, initialised once for this run.
 export WINEPREFIX="${LAUNCHER_WINEPREFIX:-$(mktemp -d /tmp/launcher-wine.XXXXXX)}"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
+. "$root/scripts/wine-env.sh"
+launcher_wine_env
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ -z "${LAUNCHER_WINEPREFIX:-}" ]; then
-    /usr/lib/wine/wineserver -k 2>/dev/null || wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
   fi
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  sleep 1
-fi
+launcher_start_xvfb 90 120
 step "win64: initialise Wine prefix $WINEPREFIX"
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver -w 2>/dev/null || true
