@@ -145,28 +145,67 @@ void mergeAppended(Data& data, std::pmr::vector<Slot*>& slots, std::size_t& sort
         return;
     }
     auto middle = slots.begin() + static_cast<std::ptrdiff_t>(sorted);
-    if (!std::is_sorted(middle, slots.end(), slotLess<Slot>)) {
-        if (slots.end() - middle <= 16) {
-            // Small tails (the usual group body): a stable insertion sort.
-            for (auto it = middle + 1; it != slots.end(); ++it) {
-                Slot* slot = *it;
-                auto hole = it;
-                while (hole != middle && slotLess(slot, *(hole - 1))) {
-                    *hole = *(hole - 1);
+    // The appended slots are sorted as (head, slot) pairs, so that most comparisons touch no
+    // slot: on the stack for small tails (the usual group body), else in a vector.
+    struct Item {
+        std::uint64_t head;
+        Slot* slot;
+    };
+    auto itemLess = [](const Item& a, const Item& b) {
+        return a.head != b.head ? a.head < b.head : slotLess(a.slot, b.slot);
+    };
+    constexpr std::size_t kSmallTail = 16;
+    const std::size_t count = static_cast<std::size_t>(slots.end() - middle);
+    Item stackItems[kSmallTail];
+    std::vector<Item> heapItems;
+    Item* items = stackItems;
+    if (count > kSmallTail) {
+        try {
+            heapItems.resize(count);
+            items = heapItems.data();
+        } catch (...) {
+            items = nullptr; // no memory: sort the slots themselves
+        }
+    }
+    bool equalHeads = true;
+    if (items != nullptr) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot* slot = middle[static_cast<std::ptrdiff_t>(i)];
+            items[i] = Item{slot->head, slot};
+        }
+        if (count <= kSmallTail) {
+            // A stable insertion sort.
+            for (std::size_t i = 1; i < count; ++i) {
+                Item item = items[i];
+                std::size_t hole = i;
+                while (hole > 0 && itemLess(item, items[hole - 1])) {
+                    items[hole] = items[hole - 1];
                     --hole;
                 }
-                *hole = slot;
+                items[hole] = item;
             }
         } else {
-            std::stable_sort(middle, slots.end(), slotLess<Slot>);
+            std::stable_sort(items, items + count, itemLess);
         }
+        equalHeads = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            middle[static_cast<std::ptrdiff_t>(i)] = items[i].slot;
+            equalHeads = equalHeads || (i > 0 && items[i].head == items[i - 1].head);
+        }
+    } else if (!std::is_sorted(middle, slots.end(), slotLess<Slot>)) {
+        std::stable_sort(middle, slots.end(), slotLess<Slot>);
+    }
+    if (sorted == 0 && !equalHeads) {
+        // All keys differ (equal keys have equal heads): nothing to merge.
+        sorted = slots.size();
+        return;
     }
     if (middle != slots.begin() && slotLess(*middle, *(middle - 1))) {
         std::inplace_merge(slots.begin(), middle, slots.end(), slotLess<Slot>);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (kept > 0 && slots[kept - 1]->key == slots[i]->key) {
+        if (kept > 0 && slots[kept - 1]->head == slots[i]->head && slots[kept - 1]->key == slots[i]->key) {
             take(*slots[kept - 1], *slots[i]);
             data.destroySlot(slots[i]);
         } else {
@@ -244,7 +283,10 @@ ParserArena& ParserArena::heap()
 
 void* ParserArena::takeFromNewBlock(std::size_t bytes, std::size_t alignment)
 {
-    // Block sizes double, so repeated Parsers ask their upstream for the same sizes.
+    // Block sizes double up to kMaxGrowthBytes and stay there, so repeated Parsers ask their
+    // upstream for the same sizes, and a large tree does not leave a mostly empty huge block
+    // (which a block cache could not keep) behind its last key.
+    constexpr std::size_t kMaxGrowthBytes = 1024 * 1024;
     std::size_t needed = sizeof(Block) + bytes + alignment;
     std::size_t blockBytes = nextBlockBytes;
     while (blockBytes < needed) {
@@ -255,7 +297,7 @@ void* ParserArena::takeFromNewBlock(std::size_t bytes, std::size_t alignment)
     block->previous = blocks;
     block->bytes = blockBytes;
     blocks = block;
-    nextBlockBytes = blockBytes * 2;
+    nextBlockBytes = std::max(nextBlockBytes, std::min(blockBytes * 2, kMaxGrowthBytes));
     cursor = reinterpret_cast<std::uintptr_t>(block + 1);
     limit = reinterpret_cast<std::uintptr_t>(memory) + blockBytes;
     return take(bytes, alignment);
@@ -312,7 +354,17 @@ ParserGroup* ParserGroupData::findGroup(std::string_view key) const
 
 ValueSlot* ParserGroupData::makeValueSlot(std::string_view key, std::string_view text, std::uint32_t flags) const
 {
-    return makeSlot<ValueSlot>(resource, key, ValueEntry(text, flags));
+    // Not through makeSlot: the entry (and its text) is constructed in place, not moved in.
+    void* memory = resource->take(sizeof(ValueSlot) + key.size(), alignof(ValueSlot));
+    char* keyBytes = static_cast<char*>(memory) + sizeof(ValueSlot);
+    copyBytes(keyBytes, key.data(), key.size());
+    try {
+        return ::new (memory)
+            ValueSlot{std::string_view(keyBytes, key.size()), KeyOrder::head(key), ValueEntry(text, flags)};
+    } catch (...) {
+        resource->give(memory, sizeof(ValueSlot) + key.size(), alignof(ValueSlot));
+        throw;
+    }
 }
 
 GroupSlot* ParserGroupData::makeGroupSlot(std::string_view key, std::shared_ptr<ParserGroup> group) const
