@@ -74,6 +74,8 @@ public:
         std::uintptr_t at = (cursor + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
         if (cursor != 0 && at <= limit && bytes <= limit - at) {
             cursor = at + bytes;
+            // Reused blocks are no longer in the cache: ask for the lines ahead early.
+            __builtin_prefetch(reinterpret_cast<const void*>(cursor + kPrefetchAhead), 1);
             return reinterpret_cast<void*>(at);
         }
         return takeFromNewBlock(bytes, alignment);
@@ -95,6 +97,8 @@ private:
     };
 
     void* takeFromNewBlock(std::size_t bytes, std::size_t alignment);
+
+    static constexpr std::uintptr_t kPrefetchAhead = 512;
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override { return take(bytes, alignment); }
     void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override
