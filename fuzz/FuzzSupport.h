@@ -1,5 +1,4 @@
-// Helpers shared by the fuzz targets: an input stream over bytes in memory and a package that
-// serves named byte strings.
+// Helpers shared by the fuzz targets: a package that serves named byte strings.
 #pragma once
 
 #include "filesystem/IFileList.h"
@@ -15,31 +14,6 @@
 
 namespace fuzzsupport {
 
-// Bytes in memory, read like an archive member: a position counted up to the size.
-class MemoryBuffer : public tarnwick::filesystem::IInputStreamBuffer {
-public:
-    explicit MemoryBuffer(std::string bytes) : bytes(std::move(bytes)) {}
-    unsigned char readByte() override
-    {
-        return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
-    }
-    bool isEof() override { return position >= bytes.size(); }
-    int getSize() override { return static_cast<int>(bytes.size()); }
-    int getModifyTime() override { return 0; }
-    void read(unsigned char* data, int size) override
-    {
-        if (size <= 0)
-            return;
-        const size_t count = std::min(bytes.size() - position, static_cast<size_t>(size));
-        std::memcpy(data, bytes.data() + position, count);
-        position += count;
-    }
-
-private:
-    std::string bytes;
-    size_t position = 0;
-};
-
 // Serves files by exact name; every other name gets fallback (empty: the file is missing).
 class MemoryPackage : public tarnwick::filesystem::IFilePackage {
 public:
@@ -53,7 +27,7 @@ public:
     void findFiles(const std::string&, const std::string&, tarnwick::filesystem::IFileList&) override {}
     tarnwick::filesystem::InputStream getFile(const std::string& name) override
     {
-        return tarnwick::filesystem::InputStream(std::make_shared<MemoryBuffer>(content(name)));
+        return tarnwick::filesystem::createMemoryInputStream(content(name));
     }
     void sortLoadRequests(std::vector<tarnwick::filesystem::LoadRequest>&) override {}
 

@@ -3,6 +3,7 @@
 
 #include "filesystem/FileAccess.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -92,7 +93,37 @@ private:
     std::ofstream stream;
 };
 
+class MemoryBuffer : public IInputStreamBuffer {
+public:
+    explicit MemoryBuffer(std::string bytes) : bytes(std::move(bytes)) {}
+
+    unsigned char readByte() override
+    {
+        return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
+    }
+    bool isEof() override { return position >= bytes.size(); }
+    int getSize() override { return static_cast<int>(bytes.size()); }
+    int getModifyTime() override { return 0; }
+    void read(unsigned char* data, int n) override
+    {
+        if (n <= 0)
+            return;
+        const size_t count = std::min(bytes.size() - position, static_cast<size_t>(n));
+        std::memcpy(data, bytes.data() + position, count);
+        position += count;
+    }
+
+private:
+    std::string bytes;
+    size_t position = 0;
+};
+
 } // namespace
+
+InputStream createMemoryInputStream(std::string bytes)
+{
+    return InputStream(std::make_shared<MemoryBuffer>(std::move(bytes)));
+}
 
 InputStream createInputFileStream(const std::string& path)
 {

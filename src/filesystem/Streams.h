@@ -80,6 +80,10 @@ InputStream createInputFileStream(const std::string& path);
 // A stream writing a disk file, created or truncated now. If it cannot be created, all
 // bytes written to it are dropped silently. No directory is created.
 OutputStream createOutputFileStream(const std::string& path);
+// A stream over bytes held in memory, read like an archive member: a position counted up to
+// the size; a read past the end copies what is left and leaves the rest of the destination
+// untouched. Modification time 0.
+InputStream createMemoryInputStream(std::string bytes);
 // Last-modification time of a disk file in seconds since 1970 (UTC), or -1 when it cannot be
 // opened for reading (missing, unreadable, or a directory).
 int getFileModifyTime(const std::string& path);

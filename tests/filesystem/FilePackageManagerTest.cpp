@@ -24,29 +24,6 @@ using namespace tarnwick::filesystem;
 
 namespace {
 
-// An archive member in memory: a position counted up to the size.
-class MemoryBuffer : public IInputStreamBuffer {
-public:
-    explicit MemoryBuffer(std::string bytes) : bytes(std::move(bytes)) {}
-    unsigned char readByte() override
-    {
-        return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
-    }
-    bool isEof() override { return position >= bytes.size(); }
-    int getSize() override { return static_cast<int>(bytes.size()); }
-    int getModifyTime() override { return 0; }
-    void read(unsigned char* data, int size) override
-    {
-        const size_t count = std::min(bytes.size() - position, static_cast<size_t>(std::max(size, 0)));
-        std::memcpy(data, bytes.data() + position, count);
-        position += count;
-    }
-
-private:
-    std::string bytes;
-    size_t position = 0;
-};
-
 std::string readAll(InputStream in)
 {
     std::string bytes(static_cast<size_t>(in.getSize()), '\0');
@@ -96,8 +73,7 @@ public:
             holdSignal.wait(lock, [this] { return released; });
         }
         auto found = files.find(key(name));
-        return InputStream(found == files.end() ? std::make_shared<MemoryBuffer>("")
-                                                : std::make_shared<MemoryBuffer>(found->second));
+        return createMemoryInputStream(found == files.end() ? std::string() : found->second);
     }
     void sortLoadRequests(std::vector<LoadRequest>&) override {}
 

@@ -133,3 +133,19 @@ TEST_F(StreamsTest, FilesOfTwoGibibytesOrMoreReadAsMissing)
         EXPECT_EQ(in.readByte(), 0) << c.size;
     }
 }
+
+TEST_F(StreamsTest, MemoryStreamsReadLikeArchiveMembers)
+{
+    InputStream in = createMemoryInputStream("abc");
+    EXPECT_EQ(in.getSize(), 3);
+    EXPECT_EQ(in.readByte(), 'a');
+    unsigned char data[4] = {9, 9, 9, 9};
+    in.read(data, 4);
+    EXPECT_EQ(std::vector<unsigned char>(data, data + 4), (std::vector<unsigned char>{'b', 'c', 9, 9}));
+    EXPECT_TRUE(in.isEof());
+    // At the end, reads leave the destination as it was; a negative size does nothing.
+    in.read(data, 2);
+    in.read(data, -1);
+    EXPECT_EQ(data[0], 'b');
+    EXPECT_TRUE(createMemoryInputStream("").isEof());
+}

@@ -38,28 +38,9 @@ inline std::string dump(const tarnwick::editor::ParserGroup& group)
     return out;
 }
 
-class MemoryBuffer : public tarnwick::filesystem::IInputStreamBuffer {
-public:
-    explicit MemoryBuffer(std::string bytes) : bytes(std::move(bytes)) {}
-    unsigned char readByte() override { return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0; }
-    bool isEof() override { return position >= bytes.size(); }
-    int getSize() override { return static_cast<int>(bytes.size()); }
-    int getModifyTime() override { return 0; }
-    void read(unsigned char* data, int size) override
-    {
-        std::size_t count = std::min(bytes.size() - position, static_cast<std::size_t>(size));
-        bytes.copy(reinterpret_cast<char*>(data), count, position);
-        position += count;
-    }
-
-private:
-    std::string bytes;
-    std::size_t position = 0;
-};
-
 inline tarnwick::filesystem::InputStream memoryStream(std::string bytes)
 {
-    return tarnwick::filesystem::InputStream(std::make_shared<MemoryBuffer>(std::move(bytes)));
+    return tarnwick::filesystem::createMemoryInputStream(std::move(bytes));
 }
 
 // Sends every log severity to a file in the current (scratch) folder while it exists; lines()
