@@ -197,11 +197,11 @@ void GameOptionManager::load()
     }
 }
 
-void GameOptionManager::save()
+bool GameOptionManager::save()
 {
     // Before load there is nothing to save, and writing would wipe the user's file.
     if (options.empty())
-        return;
+        return true;
     const std::string target = getUserFilePath(kUserOptionsFile);
     const std::string temporary = target + ".tmp";
     try {
@@ -237,13 +237,13 @@ void GameOptionManager::save()
         // nothing is written.
         std::FILE* file = std::fopen(temporary.c_str(), "w");
         if (file == nullptr)
-            return;
+            return false;
         bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
         written = std::fflush(file) == 0 && written;
         written = written && flushFileToDisk(file);
         written = std::fclose(file) == 0 && written;
         if (written && currentReplacer(temporary, target))
-            return;
+            return true;
         std::remove(temporary.c_str());
         util::Logger::getInstance().warning(
             "GameOptionManager::save - Could not write the option file, the previous one is kept.");
@@ -252,6 +252,7 @@ void GameOptionManager::save()
         std::remove(temporary.c_str());
         util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");
     }
+    return false;
 }
 
 GameOption* GameOptionManager::getOption(int id)

@@ -34,8 +34,10 @@ public:
     void load();
     // Writes the options whose type code ends in '+' to "config/options.txt". The file is
     // replaced in one step: a failure at any point leaves the previous file untouched. When
-    // the folder does not exist nothing is written; no folder is created.
-    void save();
+    // the folder does not exist nothing is written; no folder is created. Returns false when
+    // the file could not be written (the previous one is then kept), true otherwise, also
+    // before load, when there is nothing to save.
+    bool save();
 
     // nullptr for an id outside 0 to 569, or before load.
     GameOption* getOption(int id);
