@@ -25,7 +25,8 @@ DialogTemplate makeLaunchTemplate()
             {-1, K::staticBitmap, "", 7, 6, 112, 41, true, true},
             {1025, K::autoCheckBox, "launcher_vertical_sync", 10, 121, 101, 10, true, true},
             {3, K::pushButton, "launcher_update", 210, 55, 76, 15, false, false},
-        }};
+        },
+        cmd::cancel};
 }
 
 DialogTemplate makeAdvancedTemplate()
@@ -50,7 +51,8 @@ DialogTemplate makeAdvancedTemplate()
             {1020, K::autoCheckBox, "launcher_sounds_enabled", 122, 118, 164, 10, true, true},
             {1023, K::autoCheckBox, "launcher_eax", 122, 131, 164, 10, true, true},
             {1025, K::autoCheckBox, "launcher_multiple_mice", 122, 144, 164, 10, true, true},
-        }};
+        },
+        1029};
 }
 
 } // namespace

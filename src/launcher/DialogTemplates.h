@@ -28,7 +28,10 @@ struct DialogTemplate {
     int width, height;        // 293 x 161 dialog units
     const char* fontName;     // "Verdana"
     int fontPointSize;        // 8
-    std::vector<ControlTemplate> controls; // in template order
+    std::vector<ControlTemplate> controls; // in the order of the specification's tables
+    // The button whose command the Esc key stands for: the dialog manager sends command 2, and a
+    // dialog without a control 2 (the advanced dialog) treats that as a click on this button.
+    int cancelButtonId = cmd::cancel;
 };
 
 // The two templates; templates() lists them in id order.

@@ -20,14 +20,18 @@ public:
     virtual ~IDlgWindow() = default;
     // Shows (the system "show" command) or hides the dialog. Every change of visibility
     // delivers msg::showWindow to the dialog's handler (first parameter 1 when shown, 0 when
-    // hidden), before this call returns.
+    // hidden), before this call returns. Hiding a dialog that holds the keyboard focus first
+    // hands the focus to the top-level window, so that no hidden control keeps it.
     virtual void show() = 0;
     virtual void hide() = 0;
+    // Gives the keyboard focus to the dialog's default push button or, when that cannot take it
+    // (hidden or disabled), to the first visible, enabled control that Tab reaches; nothing when
+    // no control can take it. Turns on the focus cue (focus rectangle, mnemonic underlines).
+    virtual void focusFirstControl() = 0;
     // Outer width and height of the dialog's window rectangle, in pixels.
     virtual int getWidth() = 0;
     virtual int getHeight() = 0;
-    // The handle the dialog's messages carry; null before the initialization message and after
-    // the dialog was ended by the cancel command (id 2).
+    // The handle the dialog's messages carry; null before the initialization message.
     virtual DialogHandle getHandle() = 0;
 };
 
@@ -42,9 +46,11 @@ public:
     virtual bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
                                       bool fixedStyle, int width, int height) = 0;
     // Creates a hidden modeless dialog from template templateId as a child of the top-level
-    // window. The dialog procedure delivers msg::initDialog during creation, ends the dialog on
-    // command 2, anchors it on msg::size, and passes every message to handler (not owned; it
-    // must outlive the dialog). Null when the template is unknown or creation fails.
+    // window. The dialog procedure delivers msg::initDialog during creation, anchors it on
+    // msg::size, and passes every message to handler (not owned; it must outlive the dialog).
+    // Command 2 (the Cancel button, or the Esc key through the dialog manager) never ends the
+    // modeless dialog; in a dialog without a control 2 it becomes a click on the template's
+    // cancelButtonId (DialogTemplates.h). Null when the template is unknown or creation fails.
     virtual std::unique_ptr<IDlgWindow> createDialog(int templateId, AnchorMode anchorMode,
                                                      IDlgHandler& handler) = 0;
     // Resizes the top-level window so that its client area is width x height and centres it on
@@ -54,7 +60,9 @@ public:
     // caption and text are UTF-8.
     virtual void showErrorMessage(const std::string& caption, const std::string& text) = 0;
     // The message loop: dispatches messages until a quit request has been posted, then returns
-    // its exit code.
+    // its exit code. Each message is first offered to the keyboard handling of the dialog that
+    // is shown (Tab, Shift+Tab, arrows, Enter for the default button, Esc for Cancel, Alt plus
+    // a mnemonic).
     virtual int run() = 0;
 };
 

@@ -33,6 +33,7 @@ LauncherWindow::LauncherWindow(const LauncherBackend& backend) : backend(backend
     if (launchDialog) {
         backend.windows.fitToDialog(launchDialog->getWidth(), launchDialog->getHeight());
         launchDialog->show();
+        launchDialog->focusFirstControl();
     }
 }
 
@@ -48,16 +49,20 @@ void LauncherWindow::showAdvancedDialog()
 {
     if (launchDialog)
         launchDialog->hide();
-    if (advancedDialog)
+    if (advancedDialog) {
         advancedDialog->show();
+        advancedDialog->focusFirstControl();
+    }
 }
 
 void LauncherWindow::showLaunchDialog()
 {
     if (advancedDialog)
         advancedDialog->hide();
-    if (launchDialog)
+    if (launchDialog) {
         launchDialog->show();
+        launchDialog->focusFirstControl();
+    }
 }
 
 void LauncherWindow::showErrorMessage(const std::string& text)

@@ -15,9 +15,10 @@ class ILauncherWindow {
 public:
     virtual ~ILauncherWindow() = default;
     // Hides the launch dialog, then shows the advanced dialog; each change delivers the
-    // show-window message to the dialog concerned.
+    // show-window message to the dialog concerned. The dialog shown gets the keyboard focus on
+    // its first control (IDlgWindow::focusFirstControl).
     virtual void showAdvancedDialog() = 0;
-    // Hides the advanced dialog, then shows the launch dialog.
+    // Hides the advanced dialog, then shows the launch dialog, with the focus as above.
     virtual void showLaunchDialog() = 0;
     // A modal error message box with the window caption as its title; text is UTF-8.
     virtual void showErrorMessage(const std::string& text) = 0;
@@ -33,7 +34,7 @@ public:
     // icon 114, not maximised, fixed style, client size 410 x 345; the launch dialog's handler,
     // which loads its settings, and its dialog on template 102; the advanced dialog's handler
     // and its dialog on template 107 (settings loaded on its first show); fitToDialog with the
-    // launch dialog's outer size; the launch dialog shown. A dialog the back end cannot create
+    // launch dialog's outer size; the launch dialog shown, with the focus on its first control. A dialog the back end cannot create
     // stays absent; showing or hiding it then does nothing.
     explicit LauncherWindow(const LauncherBackend& backend);
     // Releases the advanced dialog and its handler, then the launch dialog and its handler.

@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -501,10 +503,10 @@ TEST_F(DemoGameTest, SwitchingTheLanguageChangesTheDialogTexts)
         const char* ok;
         const char* medium;
     } languages[] = {
-        {"English", "Velmora Launcher", "Play", "OK", "Medium"},
-        {"Deutsch", "Velmora – Spielstarter", "Spielen", "OK", "Mittel"},
-        {"Français", "Velmora – Lanceur", "Jouer", "OK", "Moyen"},
-        {"English", "Velmora Launcher", "Play", "OK", "Medium"},
+        {"English", "Velmora Launcher", "&Play", "&OK", "Medium"},
+        {"Deutsch", "Velmora – Spielstarter", "&Spielen", "&OK", "Mittel"},
+        {"Français", "Velmora – Lanceur", "&Jouer", "&OK", "Moyen"},
+        {"English", "Velmora Launcher", "&Play", "&OK", "Medium"},
     };
     std::string previousPlay;
     for (std::size_t i = 0; i < std::size(languages); ++i) {
@@ -531,6 +533,68 @@ TEST_F(DemoGameTest, SwitchingTheLanguageChangesTheDialogTexts)
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].file, backend->getShell().getExecutablePath());
         EXPECT_EQ(starts[0].arguments, "");
+        stop();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every text of a dialog marks its own keyboard shortcut, in every language.
+
+// The shortcut letters a control text marks: the character after each single "&" ("&&" is a
+// literal ampersand), upper-cased.
+std::string mnemonicsOf(const std::string& text)
+{
+    std::string letters;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        letters += i + 1 < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))) : '?';
+    }
+    return letters;
+}
+
+TEST(DemoMnemonics, AmpersandMarksTheNextLetterAndADoubleOneIsLiteral)
+{
+    EXPECT_EQ(mnemonicsOf("&Play"), "P");
+    EXPECT_EQ(mnemonicsOf("Screen &resolution"), "R");
+    EXPECT_EQ(mnemonicsOf("Sound && music"), "");
+    EXPECT_EQ(mnemonicsOf("&&&Sound"), "S");
+    EXPECT_EQ(mnemonicsOf("Plain"), "");
+    EXPECT_EQ(mnemonicsOf("A&b &c"), "BC");
+    EXPECT_EQ(mnemonicsOf("Trailing&"), "?");
+}
+
+TEST_F(DemoGameTest, EveryDialogTextHasAShortcutLetterOfItsOwnInEveryLanguage)
+{
+    const char* const languages[] = {"English", "Deutsch", "Français"};
+    for (std::size_t i = 0; i < std::size(languages); ++i) {
+        SCOPED_TRACE(languages[i]);
+        start();
+        ASSERT_EQ(selection(launchDialog, languageCombo), languages[i]);
+        openAdvancedDialog();
+        for (int dialog : {launchDialog, advancedDialog}) {
+            std::map<char, int> owners; // letter -> control id
+            for (const HeadlessControl& c : backend->dialog(dialog)->getControls()) {
+                if (c.kind == tarnwick::launcher::ControlKind::comboBox ||
+                    c.kind == tarnwick::launcher::ControlKind::staticBitmap)
+                    continue;
+                const std::string letters = mnemonicsOf(c.text);
+                ASSERT_EQ(letters.size(), 1u) << "dialog " << dialog << ", control " << c.id << ": " << c.text;
+                // A letter every keyboard layout can type.
+                EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(letters[0])) != 0) << c.text;
+                const auto [at, added] = owners.emplace(letters[0], c.id);
+                EXPECT_TRUE(added) << "dialog " << dialog << ": " << letters[0] << " marks control " << c.id
+                                   << " and control " << at->second;
+            }
+        }
+        ASSERT_TRUE(backend->click(advancedDialog, okButton));
+        if (i + 1 == std::size(languages))
+            break;
+        ASSERT_TRUE(backend->selectComboText(launchDialog, languageCombo, languages[i + 1]));
         stop();
     }
 }

@@ -510,4 +510,86 @@ bool saveScreenshot(HWND window, const fs::path& file)
     return static_cast<bool>(out);
 }
 
+bool bringToForeground(HWND topLevel, DWORD milliseconds)
+{
+    return waitUntil(milliseconds, [&] {
+        if (GetForegroundWindow() == topLevel)
+            return true;
+        SetForegroundWindow(topLevel);
+        return false;
+    });
+}
+
+HWND focusedWindow(HWND topLevel)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(topLevel, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+int focusedControl(HWND topLevel, HWND dialog)
+{
+    HWND focus = focusedWindow(topLevel);
+    if (focus == nullptr || GetParent(focus) != dialog)
+        return 0;
+    return GetDlgCtrlID(focus);
+}
+
+bool waitForFocus(HWND topLevel, HWND dialog, int id, DWORD milliseconds)
+{
+    return waitUntil(milliseconds, [&] { return focusedControl(topLevel, dialog) == id; });
+}
+
+bool pressKey(HWND topLevel, WORD virtualKey, WORD modifier)
+{
+    if (!bringToForeground(topLevel, 5000))
+        return false;
+    const auto key = [](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        return input;
+    };
+    std::vector<INPUT> inputs;
+    if (modifier != 0)
+        inputs.push_back(key(modifier, false));
+    inputs.push_back(key(virtualKey, false));
+    inputs.push_back(key(virtualKey, true));
+    if (modifier != 0)
+        inputs.push_back(key(modifier, true));
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate)
+{
+    return waitUntil(milliseconds, predicate);
+}
+
+bool readSettings(int argc, char** argv)
+{
+    Settings& s = settings();
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+        if (name == "--launcher")
+            s.launcher = fromCommandLine(value);
+        else if (name == "--stub")
+            s.stubGame = fromCommandLine(value);
+        else if (name == "--demo")
+            s.demo = fromCommandLine(value);
+        else if (name == "--work")
+            s.work = fromCommandLine(value);
+        else if (name == "--artifacts")
+            s.artifacts = fromCommandLine(value);
+    }
+    return !s.launcher.empty() && !s.stubGame.empty() && !s.demo.empty() && !s.work.empty() &&
+           !s.artifacts.empty();
+}
+
 } // namespace e2e

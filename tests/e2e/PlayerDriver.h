@@ -1,11 +1,13 @@
-// What the end-to-end driver does to a running launcher, as a player would and with window
-// messages only: find its windows, read texts, pick combo entries, click buttons, take
-// screenshots; plus preparing game directories and starting and watching processes.
+// What the end-to-end driver does to a running launcher, as a player would: with window
+// messages, find its windows, read texts, pick combo entries, click buttons, take screenshots;
+// with real key input, press keys; plus preparing game directories and starting and watching
+// processes.
 #pragma once
 
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,5 +111,29 @@ void closeWindow(HWND topLevel);
 
 // Repaints the window and writes what the screen shows of it as a 24-bit BMP.
 bool saveScreenshot(HWND window, const std::filesystem::path& file);
+
+// ---- Real key input ------------------------------------------------------------------------
+// Keys reach the launcher as a player's keys do: through the system's keyboard input queue
+// (SendInput), delivered to the foreground window's focus, never as posted key messages.
+
+// Makes the launcher's top-level window the foreground window, so that key input reaches it;
+// false when it did not become the foreground window in time.
+bool bringToForeground(HWND topLevel, DWORD milliseconds);
+// The window that holds the keyboard focus in the thread of topLevel (null for none).
+HWND focusedWindow(HWND topLevel);
+// The control id of the focus when it is a control of dialog, otherwise 0.
+int focusedControl(HWND topLevel, HWND dialog);
+// Waits until the focus is on control id of dialog.
+bool waitForFocus(HWND topLevel, HWND dialog, int id, DWORD milliseconds);
+// Presses and releases virtualKey with SendInput while modifier (0, VK_SHIFT or VK_MENU for Alt)
+// is held, after bringing topLevel to the foreground. False when the window could not be
+// brought forward or the input was not accepted.
+bool pressKey(HWND topLevel, WORD virtualKey, WORD modifier = 0);
+
+// Polls predicate until it holds; false when it did not within milliseconds.
+bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate);
+// Reads --launcher, --stub, --demo, --work and --artifacts into settings(); false when one is
+// missing.
+bool readSettings(int argc, char** argv);
 
 } // namespace e2e

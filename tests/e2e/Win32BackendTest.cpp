@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -185,11 +186,21 @@ TEST(Win32Resources, DialogTemplatesMatchTheControlTables)
         EXPECT_EQ(dialog.style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VISIBLE | WS_POPUP),
                   DWORD{0});
 
-        for (std::size_t i = 0; i < table->controls.size(); ++i) {
-            const ControlTemplate& expected = table->controls[i];
-            const ParsedControl& actual = dialog.controls[i];
+        // The template lists the controls in reading (tab) order and the table in its own order:
+        // they are compared as sets, every control of one matched by id with exactly one of the
+        // other (the ids of a template are unique, the logo's -1 included).
+        for (const ParsedControl& parsed : dialog.controls) {
+            EXPECT_EQ(std::count_if(dialog.controls.begin(), dialog.controls.end(),
+                                    [&](const ParsedControl& other) { return other.id == parsed.id; }),
+                      1)
+                << "control id " << parsed.id << " appears more than once in the template";
+        }
+        for (const ControlTemplate& expected : table->controls) {
             SCOPED_TRACE("control " + std::to_string(expected.id));
-            EXPECT_EQ(actual.id, expected.id);
+            const auto found = std::find_if(dialog.controls.begin(), dialog.controls.end(),
+                                            [&](const ParsedControl& parsed) { return parsed.id == expected.id; });
+            ASSERT_NE(found, dialog.controls.end()) << "missing from the template";
+            const ParsedControl& actual = *found;
             EXPECT_EQ(kindOf(actual), expected.kind);
             if (expected.kind == ControlKind::staticBitmap) {
                 EXPECT_EQ(actual.textOrdinal, logoBitmapId);
@@ -380,7 +391,7 @@ TEST_F(Win32Windows, ResizedDialogIsAnchoredBackToTheParentsClientArea)
     EXPECT_EQ(widthOnly->getHeight(), 80);
 }
 
-TEST_F(Win32Windows, CancelCommandEndsTheDialogAndStillReachesTheHandler)
+TEST_F(Win32Windows, CancelCommandNeverEndsTheModelessDialogAndBecomesTheCancelButtonWithoutControl2)
 {
     ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
@@ -388,16 +399,65 @@ TEST_F(Win32Windows, CancelCommandEndsTheDialogAndStillReachesTheHandler)
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
     dialog->show();
     handler.messages.clear();
+    // The launch dialog's Cancel is control 2: the command reaches the handler unchanged and
+    // the dialog stays as it is.
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_EQ(dialog->getHandle(), nullptr);
+    EXPECT_EQ(dialog->getHandle(), hwnd);
     ASSERT_EQ(handler.count(msg::command), 1);
     EXPECT_EQ(loWord(handler.messages.back().first), cmd::cancel);
-    EXPECT_FALSE(IsWindowVisible(hwnd));
-    // Other commands leave the dialog alone.
-    std::unique_ptr<IDlgWindow> advanced = windows.createDialog(advancedDialogTemplateId, anchorBoth, handler);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+
+    // The advanced dialog has no control 2: command 2 (the dialog manager's Esc) is a click on
+    // its Cancel button 1029, and only that reaches the handler.
+    RecordingHandler other;
+    std::unique_ptr<IDlgWindow> advanced = windows.createDialog(advancedDialogTemplateId, anchorBoth, other);
     ASSERT_NE(advanced, nullptr);
-    SendMessageW(static_cast<HWND>(advanced->getHandle()), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_NE(advanced->getHandle(), nullptr);
+    HWND advancedWindow = static_cast<HWND>(advanced->getHandle());
+    other.messages.clear();
+    SendMessageW(advancedWindow, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_EQ(other.count(msg::command), 1);
+    EXPECT_EQ(loWord(other.messages.back().first), 1029);
+    EXPECT_EQ(advanced->getHandle(), advancedWindow);
+    // A disabled Cancel button is not pressed by Esc.
+    EnableWindow(GetDlgItem(advancedWindow, 1029), FALSE);
+    other.messages.clear();
+    SendMessageW(advancedWindow, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(other.count(msg::command), 0);
+}
+
+TEST_F(Win32Windows, ShownDialogTakesTheFocusOnItsDefaultButtonAndAHiddenOneGivesItUp)
+{
+    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    RecordingHandler other;
+    std::unique_ptr<IDlgWindow> launch = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
+    std::unique_ptr<IDlgWindow> advanced = windows.createDialog(advancedDialogTemplateId, anchorBoth, other);
+    ASSERT_NE(launch, nullptr);
+    ASSERT_NE(advanced, nullptr);
+    HWND launchWindow = static_cast<HWND>(launch->getHandle());
+    HWND advancedWindow = static_cast<HWND>(advanced->getHandle());
+
+    launch->show();
+    launch->focusFirstControl();
+    EXPECT_EQ(win32::findShownDialog(windows.getTopLevelWindow()), launchWindow);
+    EXPECT_EQ(GetFocus(), GetDlgItem(launchWindow, 1));
+
+    launch->hide();
+    EXPECT_FALSE(IsChild(launchWindow, GetFocus())) << "a hidden control keeps the focus";
+    EXPECT_EQ(win32::findShownDialog(windows.getTopLevelWindow()), nullptr);
+    advanced->show();
+    advanced->focusFirstControl();
+    EXPECT_EQ(GetFocus(), GetDlgItem(advancedWindow, 1));
+
+    // With the default button disabled, the first control that Tab reaches.
+    advanced->hide();
+    EnableWindow(GetDlgItem(advancedWindow, 1), FALSE);
+    advanced->show();
+    advanced->focusFirstControl();
+    EXPECT_EQ(GetFocus(), GetDlgItem(advancedWindow, 1029));
+
+    // The top-level window passes the focus it receives on to the shown dialog.
+    SetFocus(windows.getTopLevelWindow());
+    EXPECT_TRUE(IsChild(advancedWindow, GetFocus()));
 }
 
 TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)

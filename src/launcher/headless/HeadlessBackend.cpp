@@ -64,6 +64,41 @@ bool HeadlessBackend::sendCommand(int templateId, int id, int notification)
     return true;
 }
 
+bool HeadlessBackend::pressEnter()
+{
+    HeadlessDialog* shown = windows.getShownDialog();
+    if (shown == nullptr)
+        return false;
+    const auto isButton = [](const HeadlessControl* control) {
+        return control != nullptr && control->visible && control->enabled &&
+               (control->kind == ControlKind::pushButton || control->kind == ControlKind::defaultPushButton);
+    };
+    const HeadlessControl* focused =
+        windows.getFocusDialog() == shown->handle() ? shown->findControl(windows.getFocusControl()) : nullptr;
+    if (isButton(focused)) {
+        shown->deliver(msg::command, makeFirstParam(focused->id, notify::buttonClicked), 0);
+        return true;
+    }
+    for (const HeadlessControl& control : shown->getControls()) {
+        if (control.kind == ControlKind::defaultPushButton) {
+            if (!control.enabled)
+                return false;
+            shown->deliver(msg::command, makeFirstParam(control.id, notify::buttonClicked), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HeadlessBackend::pressEscape()
+{
+    HeadlessDialog* shown = windows.getShownDialog();
+    if (shown == nullptr)
+        return false;
+    shown->deliver(msg::command, makeFirstParam(cmd::cancel, notify::buttonClicked), 0);
+    return true;
+}
+
 std::vector<std::string> HeadlessBackend::comboEntries(int templateId, int id)
 {
     std::vector<std::string> texts;

@@ -45,6 +45,11 @@ public:
     bool sendCommand(int templateId, int id, int notification = 0);
     // Closes the top-level window: a quit request with exit code 0.
     void closeWindow() { windows.closeTopLevelWindow(); }
+    // The keys that the Win32 dialog manager turns into commands of the shown dialog: Enter
+    // clicks the focused push button, or else the enabled default push button; Esc sends
+    // command 2. False (doing nothing) when no dialog is shown or Enter finds no button.
+    bool pressEnter();
+    bool pressEscape();
 
     // Texts of a combo box's entries in order (empty for a missing control) and the text of
     // its current entry (empty when none).

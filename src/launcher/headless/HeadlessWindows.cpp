@@ -21,7 +21,7 @@ constexpr int baseUnitY = 14;
 HeadlessDialog::HeadlessDialog(HeadlessWindowSystem& owner, const DialogTemplate& dialogTemplate,
                                AnchorMode anchorMode, IDlgHandler& handler)
     : owner(owner), handler(handler), templateId(dialogTemplate.id), anchorMode(anchorMode),
-      width(dialogTemplate.width * baseUnitX / 4), height(dialogTemplate.height * baseUnitY / 8)
+      cancelButtonId(dialogTemplate.cancelButtonId), width(dialogTemplate.width * baseUnitX / 4), height(dialogTemplate.height * baseUnitY / 8)
 {
     for (const ControlTemplate& row : dialogTemplate.controls) {
         HeadlessControl control;
@@ -55,17 +55,44 @@ void HeadlessDialog::hide()
         return;
     visible = false;
     deliver(msg::showWindow, 0, 0);
+    if (owner.getFocusDialog() == handle())
+        owner.setFocus(nullptr, 0);
+}
+
+void HeadlessDialog::focusFirstControl()
+{
+    if (!visible)
+        return;
+    const auto canFocus = [](const HeadlessControl& control) {
+        return control.visible && control.enabled &&
+               (control.kind == ControlKind::defaultPushButton || control.kind == ControlKind::pushButton ||
+                control.kind == ControlKind::autoCheckBox || control.kind == ControlKind::comboBox);
+    };
+    for (const HeadlessControl& control : controls) {
+        if (control.kind == ControlKind::defaultPushButton && canFocus(control)) {
+            owner.setFocus(handle(), control.id);
+            return;
+        }
+    }
+    for (const HeadlessControl& control : controls) {
+        if (canFocus(control)) {
+            owner.setFocus(handle(), control.id);
+            return;
+        }
+    }
 }
 
 void HeadlessDialog::deliver(std::uint32_t message, FirstParam first, SecondParam second)
 {
     if (message == msg::initDialog)
         recordHandle = handle();
-    if (message == msg::command && loWord(first) == cmd::cancel) {
-        // Ending a modeless dialog hides it without a show-window message.
-        ended = true;
-        visible = false;
-        recordHandle = nullptr;
+    if (message == msg::command && loWord(first) == cmd::cancel && cancelButtonId != cmd::cancel &&
+        findControl(cmd::cancel) == nullptr) {
+        // Esc in a dialog whose Cancel button has another id: a click on that button instead.
+        const HeadlessControl* button = findControl(cancelButtonId);
+        if (button != nullptr && button->enabled)
+            deliver(msg::command, makeFirstParam(cancelButtonId, notify::buttonClicked), 0);
+        return;
     }
     if (message == msg::size)
         anchor();
@@ -189,11 +216,20 @@ HeadlessDialog* HeadlessWindowSystem::findDialogByTemplate(int templateId)
     return nullptr;
 }
 
+HeadlessDialog* HeadlessWindowSystem::getShownDialog()
+{
+    for (HeadlessDialog* dialog : dialogs) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 void HeadlessWindowSystem::setFocus(DialogHandle dialog, int id)
 {
     focusDialog = dialog;
-    focusControl = id;
-    topLevel.hasFocus = false;
+    focusControl = dialog != nullptr ? id : 0;
+    topLevel.hasFocus = dialog == nullptr;
 }
 
 void HeadlessWindowSystem::registerDialog(HeadlessDialog* dialog)

@@ -47,21 +47,26 @@ public:
     HeadlessDialog& operator=(const HeadlessDialog&) = delete;
 
     // Change the visibility and, when it changed, deliver msg::showWindow (1 shown, 0 hidden).
+    // Hiding a dialog whose control holds the focus gives the focus to the top-level window.
     void show() override;
     void hide() override;
+    // The default push button when visible and enabled, otherwise the first visible, enabled
+    // combo box, button or check box in table order (the templates list the default button
+    // first in tab order); nothing while the dialog is hidden.
+    void focusFirstControl() override;
     int getWidth() override { return width; }
     int getHeight() override { return height; }
-    // Null before initialization and after the dialog was ended by command 2.
+    // Null before initialization.
     DialogHandle getHandle() override { return recordHandle; }
 
-    // The dialog procedure: ends the dialog on command 2 (hidden without a show-window
-    // message), anchors on msg::size, then passes the message to the handler.
+    // The dialog procedure: anchors on msg::size, then passes the message to the handler.
+    // Command 2 never ends the dialog; in a dialog without a control 2 it becomes a click on
+    // the template's cancel button (when that is enabled), as the Win32 dialog procedure does.
     void deliver(std::uint32_t message, FirstParam first, SecondParam second);
 
     DialogHandle handle() { return this; } // the handle its messages carry, never null
     int getTemplateId() const { return templateId; }
     bool isVisible() const { return visible; }
-    bool isEnded() const { return ended; }
     // The control with this id, or null when the template has none.
     HeadlessControl* findControl(int id);
     const std::vector<HeadlessControl>& getControls() const { return controls; }
@@ -74,9 +79,9 @@ private:
     int templateId;
     AnchorMode anchorMode;
     std::vector<HeadlessControl> controls;
+    int cancelButtonId;
     DialogHandle recordHandle = nullptr;
     bool visible = false;
-    bool ended = false;
     int width;
     int height;
 };
@@ -138,7 +143,11 @@ public:
     HeadlessDialog* findDialog(DialogHandle handle);
     // The most recently created live dialog on this template, or null.
     HeadlessDialog* findDialogByTemplate(int templateId);
-    // Keyboard focus: the dialog and control id last given the focus (null / 0 for none).
+    // The visible dialog, the one that keys reach (the message loop offers them to it); null
+    // when none is shown.
+    HeadlessDialog* getShownDialog();
+    // Keyboard focus: the dialog and control id last given the focus (null / 0 for none, the
+    // top-level window then has it).
     DialogHandle getFocusDialog() const { return focusDialog; }
     int getFocusControl() const { return focusControl; }
     void setFocus(DialogHandle dialog, int id);

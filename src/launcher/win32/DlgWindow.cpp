@@ -1,5 +1,5 @@
-// Implements the Win32 dialog of DlgWindow.h: creation from a resource template, dialogProc
-// and anchoring.
+// Implements the Win32 dialog of DlgWindow.h: creation from a resource template, dialogProc,
+// anchoring and the keyboard focus on show and hide.
 #include "launcher/win32/DlgWindow.h"
 
 namespace tarnwick::launcher::win32 {
@@ -11,6 +11,29 @@ namespace {
 constexpr int maxAnchorPasses = 16;
 
 } // namespace
+
+HWND firstFocusControl(HWND dialog)
+{
+    const LRESULT defaultId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(defaultId) == DC_HASDEFID) {
+        HWND button = GetDlgItem(dialog, LOWORD(defaultId));
+        if (button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button))
+            return button;
+    }
+    // The first control in tab order; GetNextDlgTabItem skips hidden and disabled ones and
+    // answers with the start control itself (here none) when nothing qualifies.
+    HWND control = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (control == nullptr || !IsWindowVisible(control) || !IsWindowEnabled(control))
+        return nullptr;
+    return control;
+}
+
+void showKeyboardCues(HWND window)
+{
+    // Windows hides focus rectangles and mnemonic underlines until the keyboard is used; the
+    // launcher shows them from the start, for players who never touch the mouse.
+    SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+}
 
 void anchorDialog(HWND dialog, const DlgData& data)
 {
@@ -44,10 +67,15 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM first, LPARAM seco
         SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
         if (data != nullptr)
             data->window = dialog;
-    } else if (message == WM_COMMAND && LOWORD(first) == IDCANCEL) {
-        EndDialog(dialog, 0);
-        if (data != nullptr)
-            data->window = nullptr;
+    } else if (message == WM_COMMAND && LOWORD(first) == IDCANCEL && data != nullptr &&
+               data->cancelButtonId != IDCANCEL && GetDlgItem(dialog, IDCANCEL) == nullptr) {
+        // The dialog manager's answer to Esc in a dialog whose Cancel button has another id:
+        // the same flow as a click on that button, and nothing else.
+        HWND button = GetDlgItem(dialog, data->cancelButtonId);
+        if (button != nullptr && IsWindowEnabled(button))
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(data->cancelButtonId, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+        return FALSE;
     } else if (message == WM_SIZE && data != nullptr) {
         anchorDialog(dialog, *data);
     }
@@ -57,10 +85,12 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM first, LPARAM seco
     return FALSE;
 }
 
-DlgWindow::DlgWindow(int templateId, HWND parent, AnchorMode anchorMode, IDlgHandler& handler)
+DlgWindow::DlgWindow(int templateId, HWND parent, AnchorMode anchorMode, IDlgHandler& handler,
+                     int cancelButtonId)
 {
     data.handler = &handler;
     data.anchorMode = anchorMode;
+    data.cancelButtonId = cancelButtonId;
     data.originX = 0;
     data.originY = 0;
     created = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), parent, dialogProc,
@@ -82,8 +112,26 @@ void DlgWindow::show()
 
 void DlgWindow::hide()
 {
-    if (data.window != nullptr)
-        ShowWindow(data.window, SW_HIDE);
+    if (data.window == nullptr)
+        return;
+    ShowWindow(data.window, SW_HIDE);
+    // Hiding does not take the focus from a control of the dialog (only from the dialog window
+    // itself): hand it to the parent, so that no key reaches an invisible control.
+    HWND focus = GetFocus();
+    if (focus != nullptr && (focus == data.window || IsChild(data.window, focus)))
+        SetFocus(GetParent(data.window));
+}
+
+void DlgWindow::focusFirstControl()
+{
+    if (data.window == nullptr || !IsWindowVisible(data.window))
+        return;
+    HWND control = firstFocusControl(data.window);
+    if (control == nullptr)
+        return;
+    // WM_NEXTDLGCTL moves the default-button look along with the focus, as Tab does.
+    SendMessageW(data.window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    showKeyboardCues(data.window);
 }
 
 int DlgWindow::getWidth()

@@ -1,6 +1,7 @@
 // Implements the Win32 window system of Win32WindowSystem.h.
 #include "launcher/win32/Win32WindowSystem.h"
 
+#include "launcher/DialogTemplates.h"
 #include "launcher/win32/DlgWindow.h"
 #include "launcher/win32/Win32Text.h"
 
@@ -33,12 +34,62 @@ bool registerWindowClass(HINSTANCE module, int iconId)
     return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// The window property that keeps the control which had the focus when the window was
+// deactivated.
+const wchar_t* const savedFocusProperty = L"VelmoraLauncherFocus";
+
+// Gives the focus back to the shown dialog when the top-level window receives it (activation,
+// the end of a message box): to the control that had it before, if that one can still take it,
+// otherwise to the dialog's first control.
+void passFocusToDialog(HWND window)
+{
+    HWND dialog = findShownDialog(window);
+    if (dialog == nullptr)
+        return;
+    HWND saved = static_cast<HWND>(GetPropW(window, savedFocusProperty));
+    HWND target = nullptr;
+    if (saved != nullptr && IsChild(dialog, saved) && IsWindowVisible(saved) && IsWindowEnabled(saved))
+        target = saved;
+    else
+        target = firstFocusControl(dialog);
+    if (target != nullptr)
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+}
+
 } // namespace
+
+HWND findShownDialog(HWND topLevel)
+{
+    if (topLevel == nullptr)
+        return nullptr;
+    constexpr ATOM dialogClass = 32770; // the system dialog class "#32770"
+    for (HWND child = GetWindow(topLevel, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child) && GetClassLongW(child, GCW_ATOM) == dialogClass)
+            return child;
+    }
+    return nullptr;
+}
 
 LRESULT CALLBACK launcherWindowProc(HWND window, UINT message, WPARAM first, LPARAM second)
 {
-    if (message == WM_DESTROY)
+    switch (message) {
+    case WM_DESTROY:
+        RemovePropW(window, savedFocusProperty);
         PostQuitMessage(0);
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(first) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window, focus))
+                SetPropW(window, savedFocusProperty, focus);
+        }
+        break;
+    case WM_SETFOCUS:
+        passFocusToDialog(window);
+        return 0;
+    default:
+        break;
+    }
     return DefWindowProcW(window, message, first, second);
 }
 
@@ -71,7 +122,9 @@ bool Win32WindowSystem::createTopLevelWindow(const std::string& caption, int ico
 std::unique_ptr<IDlgWindow> Win32WindowSystem::createDialog(int templateId, AnchorMode anchorMode,
                                                             IDlgHandler& handler)
 {
-    auto dialog = std::make_unique<DlgWindow>(templateId, topLevel, anchorMode, handler);
+    const DialogTemplate* table = findDialogTemplate(templateId);
+    const int cancelButtonId = table != nullptr ? table->cancelButtonId : IDCANCEL;
+    auto dialog = std::make_unique<DlgWindow>(templateId, topLevel, anchorMode, handler, cancelButtonId);
     if (!dialog->isCreated())
         return nullptr;
     return dialog;
@@ -113,11 +166,18 @@ void Win32WindowSystem::showErrorMessage(const std::string& caption, const std::
 int Win32WindowSystem::run()
 {
     MSG message{};
-    // GetMessageA answers -1 only for an invalid window handle, which a null filter cannot be;
-    // the loop still ends on it rather than spinning.
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // GetMessageW answers -1 only for an invalid window handle, which a null filter cannot be;
+    // the loop still ends on it rather than spinning. The dialogs are Unicode windows and the
+    // dialog manager is asked in its Unicode form, so messages are fetched and dispatched as
+    // Unicode too (an ANSI fetch would hand it character messages in the ANSI code page).
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The shown dialog's keyboard handling first: Tab, Shift+Tab, arrows, Enter, Esc and
+        // Alt plus a mnemonic. It translates and dispatches every message it takes.
+        HWND dialog = findShownDialog(topLevel);
+        if (dialog != nullptr && IsDialogMessageW(dialog, &message))
+            continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }

@@ -10,8 +10,13 @@
 namespace tarnwick::launcher::win32 {
 
 // The window procedure of "editor window": answers WM_DESTROY with PostQuitMessage(0) and
-// passes every message, that one included, to the default window procedure.
+// passes every message, that one included, to the default window procedure. The keyboard focus
+// that the window receives (on activation, after a message box) goes on to the shown dialog:
+// to the control that had it when the window was deactivated, or to the dialog's first control.
 LRESULT CALLBACK launcherWindowProc(HWND window, UINT message, WPARAM first, LPARAM second);
+
+// The visible child dialog of the top-level window (the one the player sees), or null.
+HWND findShownDialog(HWND topLevel);
 
 class Win32WindowSystem : public IWindowSystem {
 public:
@@ -33,8 +38,9 @@ public:
     // while the box is open (a pending quit would close a modal box at once) and posted again,
     // with its exit code, when the box closes.
     void showErrorMessage(const std::string& caption, const std::string& text) override;
-    // GetMessageA for all windows of the thread, TranslateMessage, DispatchMessageA, until the
-    // quit request; returns its exit code.
+    // GetMessageW for all windows of the thread; each message goes to IsDialogMessageW of the
+    // shown dialog first, and when that does not take it, to TranslateMessage and
+    // DispatchMessageW; until the quit request, whose exit code it returns.
     int run() override;
 
     HWND getTopLevelWindow() const { return topLevel; }
