@@ -30,12 +30,13 @@ struct LanguageTexts {
     std::wstring ok, textureDetail, fullscreen, medium, high, custom;
 };
 
-const LanguageTexts english{L"Velmora Launcher", L"Play", L"Cancel", L"Advanced...", L"Language",
-                            L"Screen resolution", L"Graphics", L"Detail level", L"Vertical sync", L"Updates",
-                            L"OK", L"Texture detail", L"Full screen", L"Medium", L"High", L"Custom"};
-const LanguageTexts german{L"Velmora \u2013 Spielstarter", L"Spielen", L"Abbrechen", L"Erweitert...", L"Sprache",
-                           L"Bildschirmaufl\u00f6sung", L"Grafik", L"Detailstufe", L"Vertikale Synchronisation",
-                           L"Aktualisieren", L"OK", L"Texturdetails", L"Vollbild", L"Mittel", L"Hoch",
+// Control texts carry their mnemonics ("&" before the shortcut letter); list entries do not.
+const LanguageTexts english{L"Velmora Launcher", L"&Play", L"&Cancel", L"&Advanced...", L"&Language",
+                            L"Screen &resolution", L"&Graphics", L"&Detail level", L"&Vertical sync", L"&Updates",
+                            L"&OK", L"&Texture detail", L"&Full screen", L"Medium", L"High", L"Custom"};
+const LanguageTexts german{L"Velmora \u2013 Spielstarter", L"&Spielen", L"&Abbrechen", L"&Erweitert...", L"S&prache",
+                           L"&Bildschirmaufl\u00f6sung", L"&Grafik", L"&Detailstufe", L"&Vertikale Synchronisation",
+                           L"Ak&tualisieren", L"&OK", L"&Texturdetails", L"&Vollbild", L"Mittel", L"Hoch",
                            L"Benutzerdefiniert"};
 
 const std::vector<std::wstring> fixedResolutions{
