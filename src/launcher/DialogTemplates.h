@@ -28,7 +28,7 @@ struct DialogTemplate {
     int width, height;        // 293 x 161 dialog units
     const char* fontName;     // "Verdana"
     int fontPointSize;        // 8
-    std::vector<ControlTemplate> controls; // in the order of the specification's tables
+    std::vector<ControlTemplate> controls; // each control once; launcher.rc gives the tab order
     // The button whose command the Esc key stands for: the dialog manager sends command 2, and a
     // dialog without a control 2 (the advanced dialog) treats that as a click on this button.
     int cancelButtonId = cmd::cancel;
