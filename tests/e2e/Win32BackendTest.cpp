@@ -460,6 +460,26 @@ TEST_F(Win32Windows, ShownDialogTakesTheFocusOnItsDefaultButtonAndAHiddenOneGive
     EXPECT_TRUE(IsChild(advancedWindow, GetFocus()));
 }
 
+TEST_F(Win32Windows, TheLoopGivesAFocusThatFellOffADisabledControlBackToTheShownDialog)
+{
+    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    std::unique_ptr<IDlgWindow> launch = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
+    ASSERT_NE(launch, nullptr);
+    HWND launchWindow = static_cast<HWND>(launch->getHandle());
+    launch->show();
+    launch->focusFirstControl();
+    ASSERT_EQ(GetFocus(), GetDlgItem(launchWindow, 1));
+    ASSERT_EQ(GetActiveWindow(), windows.getTopLevelWindow());
+
+    // Disabling the control that holds the focus leaves no control with it.
+    EnableWindow(GetDlgItem(launchWindow, 1), FALSE);
+    EXPECT_FALSE(IsChild(launchWindow, GetFocus()));
+    PostMessageW(windows.getTopLevelWindow(), WM_NULL, 0, 0);
+    PostQuitMessage(0);
+    EXPECT_EQ(windows.run(), 0);
+    EXPECT_EQ(GetFocus(), GetDlgItem(launchWindow, 2)) << "the first enabled control in tab order";
+}
+
 TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)
 {
     ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));

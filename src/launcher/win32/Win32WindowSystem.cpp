@@ -56,6 +56,18 @@ void passFocusToDialog(HWND window)
         SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
+// Keeps the keyboard in the shown dialog: when the window is active but no control holds the
+// focus (disabling the control that held it drops the focus, and keys would then reach only the
+// top-level window), the dialog's first control takes it.
+void keepFocusInShownDialog(HWND topLevel)
+{
+    if (topLevel == nullptr || GetActiveWindow() != topLevel)
+        return;
+    HWND focus = GetFocus();
+    if (focus == nullptr || focus == topLevel)
+        passFocusToDialog(topLevel);
+}
+
 } // namespace
 
 HWND findShownDialog(HWND topLevel)
@@ -174,10 +186,11 @@ int Win32WindowSystem::run()
         // The shown dialog's keyboard handling first: Tab, Shift+Tab, arrows, Enter, Esc and
         // Alt plus a mnemonic. It translates and dispatches every message it takes.
         HWND dialog = findShownDialog(topLevel);
-        if (dialog != nullptr && IsDialogMessageW(dialog, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        if (dialog == nullptr || !IsDialogMessageW(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        keepFocusInShownDialog(topLevel);
     }
     return static_cast<int>(message.wParam);
 }

@@ -40,7 +40,9 @@ public:
     void showErrorMessage(const std::string& caption, const std::string& text) override;
     // GetMessageW for all windows of the thread; each message goes to IsDialogMessageW of the
     // shown dialog first, and when that does not take it, to TranslateMessage and
-    // DispatchMessageW; until the quit request, whose exit code it returns.
+    // DispatchMessageW; until the quit request, whose exit code it returns. After each message,
+    // a focus that no control holds any more (while the window is active) goes back into the
+    // shown dialog.
     int run() override;
 
     HWND getTopLevelWindow() const { return topLevel; }
