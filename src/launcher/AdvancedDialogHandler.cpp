@@ -57,6 +57,7 @@ std::intptr_t AdvancedDialogHandler::handleMessage(DialogHandle dialog, std::uin
     if (message == msg::showWindow) {
         settings.load();
         initControls(dialog);
+        updateLocks(dialog);
     } else if (message == msg::command) {
         const int command = loWord(first);
         if (command == okCommand) {
@@ -98,6 +99,19 @@ void AdvancedDialogHandler::readControls(DialogHandle dialog)
         } else if (hasCheckBox(dialog, binding.control)) {
             settings.setCurrentValue(binding.setting, getCheckBox(dialog, binding.control));
         }
+    }
+}
+
+bool AdvancedDialogHandler::isPresent(DialogHandle dialog, const Binding& binding)
+{
+    return binding.comboBox ? hasComboBox(dialog, binding.control) : hasCheckBox(dialog, binding.control);
+}
+
+void AdvancedDialogHandler::updateLocks(DialogHandle dialog)
+{
+    for (const Binding& binding : bindings) {
+        if (isPresent(dialog, binding))
+            showLocked(dialog, binding.control, settings.isLocked(binding.setting));
     }
 }
 

@@ -53,6 +53,9 @@ public:
     // Shows a modal error message box owned by the top-level window (MB_OK | MB_ICONERROR);
     // caption and text are UTF-8.
     virtual void showErrorMessage(const std::string& caption, const std::string& text) = 0;
+    // The same with the warning icon (MB_OK | MB_ICONWARNING), for a problem after which the
+    // launcher goes on.
+    virtual void showWarningMessage(const std::string& caption, const std::string& text) = 0;
     // The message loop: dispatches messages until a quit request has been posted, then returns
     // its exit code.
     virtual int run() = 0;

@@ -33,6 +33,8 @@ public:
     // while the box is open (a pending quit would close a modal box at once) and posted again,
     // with its exit code, when the box closes.
     void showErrorMessage(const std::string& caption, const std::string& text) override;
+    // The same box with the warning icon.
+    void showWarningMessage(const std::string& caption, const std::string& text) override;
     // GetMessageA for all windows of the thread, TranslateMessage, DispatchMessageA, until the
     // quit request; returns its exit code.
     int run() override;
@@ -40,6 +42,9 @@ public:
     HWND getTopLevelWindow() const { return topLevel; }
 
 private:
+    // MessageBoxW with MB_OK and the given icon, keeping a pending quit request aside.
+    void showMessageBox(const std::string& caption, const std::string& text, unsigned icon);
+
     HWND topLevel = nullptr;
 };
 
