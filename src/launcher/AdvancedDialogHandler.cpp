@@ -93,6 +93,10 @@ void AdvancedDialogHandler::initControls(DialogHandle dialog)
 void AdvancedDialogHandler::readControls(DialogHandle dialog)
 {
     for (const Binding& binding : bindings) {
+        // A locked control could change nothing; reading it would only ask read-only options
+        // to change.
+        if (settings.isLocked(binding.setting))
+            continue;
         if (binding.comboBox) {
             if (hasComboBox(dialog, binding.control))
                 settings.setCurrentValue(binding.setting, getComboValue(dialog, binding.control));

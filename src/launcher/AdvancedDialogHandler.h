@@ -41,7 +41,8 @@ public:
     // Fills every bound control present in the dialog from the current options and localizes
     // the captions. A binding whose control is missing (or of another kind) is left out.
     void initControls(DialogHandle dialog);
-    // Applies each bound control present in the dialog, in binding order, at once.
+    // Applies each bound control present in the dialog, in binding order, at once; a locked
+    // one is left out (its options are all read-only).
     void readControls(DialogHandle dialog);
     // Disables each bound control present in the dialog whose values name only read-only
     // options, with the locked hint as tooltip; enables the others.

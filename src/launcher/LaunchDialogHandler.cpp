@@ -215,7 +215,9 @@ void LaunchDialogHandler::initControls(DialogHandle dialog)
 void LaunchDialogHandler::readControls(DialogHandle dialog)
 {
     for (const Binding& binding : bindings) {
-        if (!isPresent(dialog, binding))
+        // A locked control could change nothing; reading it would only ask read-only options
+        // to change.
+        if (!isPresent(dialog, binding) || isLocked(binding))
             continue;
         switch (binding.kind) {
         case BindingKind::localizedCombo:
@@ -231,14 +233,17 @@ void LaunchDialogHandler::readControls(DialogHandle dialog)
     }
 }
 
+bool LaunchDialogHandler::isLocked(const Binding& binding) const
+{
+    return binding.kind == BindingKind::resolutionCombo ? isResolutionLocked() : settings.isLocked(binding.setting);
+}
+
 void LaunchDialogHandler::updateLocks(DialogHandle dialog)
 {
     for (const Binding& binding : bindings) {
         if (!isPresent(dialog, binding))
             continue;
-        const bool locked = binding.kind == BindingKind::resolutionCombo ? isResolutionLocked()
-                                                                         : settings.isLocked(binding.setting);
-        showLocked(dialog, binding.control, locked);
+        showLocked(dialog, binding.control, isLocked(binding));
     }
 }
 

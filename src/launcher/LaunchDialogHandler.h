@@ -64,7 +64,8 @@ public:
     // Fills every bound control present in the dialog from the current options and localizes
     // the captions. A binding whose control is missing (or of another kind) is left out.
     void initControls(DialogHandle dialog);
-    // Applies each bound control present in the dialog, in binding order, at once.
+    // Applies each bound control present in the dialog, in binding order, at once; a locked
+    // one is left out (its options are all read-only).
     void readControls(DialogHandle dialog);
     // Disables each bound control present in the dialog whose choices cannot change any
     // option (every option its values name is read-only; for the resolution, both screen
@@ -86,6 +87,8 @@ private:
     void reportSaveFailure();
     // Whether the dialog has the binding's control with the binding's kind.
     bool isPresent(DialogHandle dialog, const Binding& binding);
+    // Whether every option the binding could change is read-only.
+    bool isLocked(const Binding& binding) const;
 
     IShell& shell;
     ILauncherWindow* window = nullptr;
