@@ -62,7 +62,7 @@ std::vector<std::string> getResolutionList(const std::vector<DisplayMode>& modes
 
 std::string getCurrentResolution()
 {
-    return formatResolution(getOptionInt(screenWidthOptionId), getOptionInt(screenHeightOptionId));
+    return formatResolution(game::getOptionInt(game::screenWidthOptionId), game::getOptionInt(game::screenHeightOptionId));
 }
 
 void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId)
@@ -78,13 +78,13 @@ void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId
     if (!util::tryConvertFromString(whole.substr(0, separator), width) ||
         !util::tryConvertFromString(whole.substr(separator + 1), height))
         return;
-    setOptionInt(screenWidthOptionId, width);
-    setOptionInt(screenHeightOptionId, height);
+    game::setOptionInt(game::screenWidthOptionId, width);
+    game::setOptionInt(game::screenHeightOptionId, height);
 }
 
 bool isResolutionLocked()
 {
-    return isOptionReadOnly(screenWidthOptionId) && isOptionReadOnly(screenHeightOptionId);
+    return game::isOptionReadOnly(game::screenWidthOptionId) && game::isOptionReadOnly(game::screenHeightOptionId);
 }
 
 } // namespace tarnwick::launcher

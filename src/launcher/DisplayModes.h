@@ -5,7 +5,7 @@
 
 #include "launcher/IControlBackend.h"
 #include "launcher/IShell.h"
-#include "launcher/OptionAccess.h"
+#include "options/OptionAccess.h"
 
 #include <string>
 #include <vector>

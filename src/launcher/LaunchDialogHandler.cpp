@@ -4,9 +4,9 @@
 #include "launcher/DisplayModes.h"
 #include "launcher/GuiText.h"
 #include "launcher/LauncherWindow.h"
-#include "launcher/OptionAccess.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
 #include "options/UserFiles.h"
 #include "parser/StringConversion.h"
 
@@ -97,9 +97,9 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
 {
     game::ModManager& mods = game::getModManager();
     const int activeMod = mods.getActiveModIndex();
-    const int menuLanguage = getOptionInt(menuLanguageOptionId);
-    const int speechLanguage = getOptionInt(speechLanguageOptionId);
-    const int subtitleLanguage = getOptionInt(subtitleLanguageOptionId);
+    const int menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
+    const int speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
+    const int subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
 
     if (message == msg::showWindow) {
         settings.load();

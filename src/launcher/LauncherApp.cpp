@@ -1,13 +1,13 @@
 // The application object: the start-up sequence and the message loop; implements LauncherApp.h.
 #include "launcher/LauncherApp.h"
 
-#include "launcher/OptionAccess.h"
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/StandardPackage.h"
 #include "filesystem/ZipPackage.h"
 #include "mods/ModManager.h"
 #include "options/GameConfigs.h"
 #include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
 
 namespace tarnwick::launcher {
 
@@ -61,9 +61,9 @@ LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
     int subtitleLanguage = 0;
     {
         game::GameOptionManager::getInstance().load();
-        menuLanguage = getOptionInt(menuLanguageOptionId);
-        speechLanguage = getOptionInt(speechLanguageOptionId);
-        subtitleLanguage = getOptionInt(subtitleLanguageOptionId);
+        menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
+        speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
+        subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
     }
     // Destroying the manager saves the base directory's option file; the store goes next so
     // that the second pass starts from the built-in definitions.
@@ -74,9 +74,9 @@ LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
 
     // Second pass: with a mod active, its own option files now take effect.
     game::GameOptionManager::getInstance().load();
-    setOptionInt(menuLanguageOptionId, menuLanguage);
-    setOptionInt(speechLanguageOptionId, speechLanguage);
-    setOptionInt(subtitleLanguageOptionId, subtitleLanguage);
+    game::setOptionInt(game::menuLanguageOptionId, menuLanguage);
+    game::setOptionInt(game::speechLanguageOptionId, speechLanguage);
+    game::setOptionInt(game::subtitleLanguageOptionId, subtitleLanguage);
 
     window = std::make_unique<LauncherWindow>(backend);
 }

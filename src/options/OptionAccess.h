@@ -1,8 +1,8 @@
-// The five game options the launcher addresses by id, and the one place that reads and writes
-// their integer values through the option manager.
+// The five game options the launcher and its locale manager address by id, and the one place
+// that reads and writes option integers by id through the option manager.
 #pragma once
 
-namespace tarnwick::launcher {
+namespace game {
 
 constexpr int speechLanguageOptionId = 71;
 constexpr int menuLanguageOptionId = 72;
@@ -19,4 +19,4 @@ void setOptionInt(int id, int value);
 // True when the option exists and is read-only (locked by the game or the active mod).
 bool isOptionReadOnly(int id);
 
-} // namespace tarnwick::launcher
+} // namespace game

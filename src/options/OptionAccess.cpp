@@ -1,27 +1,27 @@
 // Reading and writing options by id: implements OptionAccess.h.
-#include "launcher/OptionAccess.h"
+#include "options/OptionAccess.h"
 
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 
-namespace tarnwick::launcher {
+namespace game {
 
 int getOptionInt(int id)
 {
-    game::GameOption* option = game::GameOptionManager::getInstance().getOption(id);
+    GameOption* option = GameOptionManager::getInstance().getOption(id);
     return option != nullptr ? option->getInt() : 0;
 }
 
 void setOptionInt(int id, int value)
 {
-    if (game::GameOption* option = game::GameOptionManager::getInstance().getOption(id))
+    if (GameOption* option = GameOptionManager::getInstance().getOption(id))
         option->setInt(value);
 }
 
 bool isOptionReadOnly(int id)
 {
-    game::GameOption* option = game::GameOptionManager::getInstance().getOption(id);
+    GameOption* option = GameOptionManager::getInstance().getOption(id);
     return option != nullptr && option->isReadOnly();
 }
 
-} // namespace tarnwick::launcher
+} // namespace game
