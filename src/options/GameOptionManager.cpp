@@ -204,7 +204,8 @@ bool GameOptionManager::save()
     if (options.empty())
         return true;
     // A missing "config" folder is made (one level), so that the player's choices are kept.
-    makeParentFolder(getUserFilePath(kUserOptionsFile));
+    if (!makeParentFolder(getUserFilePath(kUserOptionsFile)))
+        util::Logger::getInstance().warning("GameOptionManager::save - Could not make the folder of the option file.");
     const std::string target = getUserFilePath(kUserOptionsFile);
     const std::string temporary = target + ".tmp";
     try {

@@ -270,6 +270,7 @@ TEST_F(GameOptionManagerTest, SaveMakesAMissingConfigFolderUnlessAFileIsInTheWay
     writeFile("config", "not a folder");
     EXPECT_FALSE(manager.save());
     EXPECT_EQ(readFile("config"), "not a folder");
+    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - Could not make the folder of the option file."), 1);
 
     // One level only: a folder whose parent is missing is not made.
     EXPECT_FALSE(game::makeParentFolder("missing/config/options.txt"));
