@@ -243,7 +243,7 @@ TEST_F(PlayerFeedbackFlowTest, AFailedSaveAtLaunchIsReportedAndTheGameStillStart
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].warning);
     EXPECT_EQ(boxes[0].caption, "Test Launcher");
-    EXPECT_EQ(boxes[0].text, "Your settings could not be saved to " + (base() / "config/options.txt").string() +
+    EXPECT_EQ(boxes[0].text, "Your settings could not be saved to " + (base() / "config" / "options.txt").string() +
                                  ". The game starts with its previous settings.");
     const auto& starts = backend.getShell().getStarts();
     ASSERT_EQ(starts.size(), 1u);
@@ -266,7 +266,7 @@ TEST_F(PlayerFeedbackFlowTest, TheSaveFailureTextComesFromTheGuiBankWithThePath)
     ASSERT_TRUE(backend.click(launch, 1));
     const auto& boxes = backend.getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Not saved: " + (base() / "config/options.txt").string() + "!");
+    EXPECT_EQ(boxes[0].text, "Not saved: " + (base() / "config" / "options.txt").string() + "!");
 }
 
 TEST_F(PlayerFeedbackFlowTest, WithoutGameDataAnErrorBoxNamesTheDirectoryAndNothingIsWritten)
