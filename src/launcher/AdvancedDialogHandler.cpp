@@ -57,6 +57,7 @@ std::intptr_t AdvancedDialogHandler::handleMessage(DialogHandle dialog, std::uin
     if (message == msg::showWindow) {
         settings.load();
         initControls(dialog);
+        updateLocks(dialog);
     } else if (message == msg::command) {
         const int command = loWord(first);
         if (command == okCommand) {
@@ -92,12 +93,29 @@ void AdvancedDialogHandler::initControls(DialogHandle dialog)
 void AdvancedDialogHandler::readControls(DialogHandle dialog)
 {
     for (const Binding& binding : bindings) {
+        // A locked control could change nothing; reading it would only ask read-only options
+        // to change.
+        if (settings.isLocked(binding.setting))
+            continue;
         if (binding.comboBox) {
             if (hasComboBox(dialog, binding.control))
                 settings.setCurrentValue(binding.setting, getComboValue(dialog, binding.control));
         } else if (hasCheckBox(dialog, binding.control)) {
             settings.setCurrentValue(binding.setting, getCheckBox(dialog, binding.control));
         }
+    }
+}
+
+bool AdvancedDialogHandler::isPresent(DialogHandle dialog, const Binding& binding)
+{
+    return binding.comboBox ? hasComboBox(dialog, binding.control) : hasCheckBox(dialog, binding.control);
+}
+
+void AdvancedDialogHandler::updateLocks(DialogHandle dialog)
+{
+    for (const Binding& binding : bindings) {
+        if (isPresent(dialog, binding))
+            showLocked(dialog, binding.control, settings.isLocked(binding.setting));
     }
 }
 

@@ -31,7 +31,8 @@ public:
     void setWindow(ILauncherWindow* launcherWindow) { window = launcherWindow; }
     LauncherSettings& getSettings() { return settings; }
 
-    // show-window: load the settings (new ones only) and fill the controls; command 1 (OK):
+    // show-window: load the settings (new ones only), fill the controls and show the locked
+    // ones locked; command 1 (OK):
     // apply the controls, then back to the launch dialog; command 1029 (Cancel): back to the
     // launch dialog only. Always 0.
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
@@ -40,10 +41,16 @@ public:
     // Fills every bound control present in the dialog from the current options and localizes
     // the captions. A binding whose control is missing (or of another kind) is left out.
     void initControls(DialogHandle dialog);
-    // Applies each bound control present in the dialog, in binding order, at once.
+    // Applies each bound control present in the dialog, in binding order, at once; a locked
+    // one is left out (its options are all read-only).
     void readControls(DialogHandle dialog);
+    // Disables each bound control present in the dialog whose values name only read-only
+    // options, with the locked hint as tooltip; enables the others.
+    void updateLocks(DialogHandle dialog);
 
 private:
+    bool isPresent(DialogHandle dialog, const Binding& binding);
+
     ILauncherWindow* window = nullptr;
     LauncherSettings settings;
 };

@@ -1,8 +1,6 @@
 // Screen resolutions for the launch dialog: implements DisplayModes.h.
 #include "launcher/DisplayModes.h"
 
-#include "options/GameOption.h"
-#include "options/GameOptionManager.h"
 #include "parser/StringConversion.h"
 
 #include <algorithm>
@@ -22,12 +20,6 @@ void appendUnique(std::vector<std::string>& list, const std::string& text)
 {
     if (std::find(list.begin(), list.end(), text) == list.end())
         list.push_back(text);
-}
-
-int optionInt(int id)
-{
-    game::GameOption* option = game::GameOptionManager::getInstance().getOption(id);
-    return option != nullptr ? option->getInt() : 0;
 }
 
 } // namespace
@@ -70,7 +62,7 @@ std::vector<std::string> getResolutionList(const std::vector<DisplayMode>& modes
 
 std::string getCurrentResolution()
 {
-    return formatResolution(optionInt(screenWidthOptionId), optionInt(screenHeightOptionId));
+    return formatResolution(game::getOptionInt(game::screenWidthOptionId), game::getOptionInt(game::screenHeightOptionId));
 }
 
 void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId)
@@ -86,11 +78,13 @@ void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId
     if (!util::tryConvertFromString(whole.substr(0, separator), width) ||
         !util::tryConvertFromString(whole.substr(separator + 1), height))
         return;
-    game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    if (game::GameOption* option = options.getOption(screenWidthOptionId))
-        option->setInt(width);
-    if (game::GameOption* option = options.getOption(screenHeightOptionId))
-        option->setInt(height);
+    game::setOptionInt(game::screenWidthOptionId, width);
+    game::setOptionInt(game::screenHeightOptionId, height);
+}
+
+bool isResolutionLocked()
+{
+    return game::isOptionReadOnly(game::screenWidthOptionId) && game::isOptionReadOnly(game::screenHeightOptionId);
 }
 
 } // namespace tarnwick::launcher

@@ -5,14 +5,12 @@
 
 #include "launcher/IControlBackend.h"
 #include "launcher/IShell.h"
+#include "options/OptionAccess.h"
 
 #include <string>
 #include <vector>
 
 namespace tarnwick::launcher {
-
-constexpr int screenWidthOptionId = 500;
-constexpr int screenHeightOptionId = 501;
 
 // Decimal width (with a minus sign when negative), "x", decimal height: "1024x768".
 std::string formatResolution(int width, int height);
@@ -31,5 +29,7 @@ std::string getCurrentResolution();
 // form width "x" height with two whole integers, sets option 500 then option 501 to them.
 // Any other text changes nothing and logs nothing.
 void applyResolution(IControlBackend& controls, DialogHandle dialog, int comboId);
+// True when both options 500 and 501 are read-only: no entry of the list can change anything.
+bool isResolutionLocked();
 
 } // namespace tarnwick::launcher

@@ -79,4 +79,10 @@ bool DlgHandlerImpl::hasCheckBox(DialogHandle dialog, int id)
     return controls.getControlKind(dialog, id) == ControlKind::autoCheckBox;
 }
 
+void DlgHandlerImpl::showLocked(DialogHandle dialog, int id, bool locked)
+{
+    controls.setEnabled(dialog, id, !locked);
+    controls.setToolTip(dialog, id, locked ? lockedHintText() : std::string());
+}
+
 } // namespace tarnwick::launcher

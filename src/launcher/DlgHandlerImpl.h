@@ -49,6 +49,9 @@ protected:
     // a binding without a control neither shows nor applies anything.
     bool hasComboBox(DialogHandle dialog, int id);
     bool hasCheckBox(DialogHandle dialog, int id);
+    // Shows a control as locked (disabled, with the locked hint as its tooltip) or as free
+    // (enabled, no tooltip).
+    void showLocked(DialogHandle dialog, int id, bool locked);
 
     IControlBackend& controls;
     // Raw values of every localized combo box of the handler, only ever appended to; each

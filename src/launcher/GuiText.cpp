@@ -16,4 +16,26 @@ bool hasGuiText(const std::string& key)
     return game::getLocaleManager()->hasText(game::BANK_GUI, key.c_str());
 }
 
+std::string getGuiTextOr(const std::string& key, const std::string& fallback)
+{
+    return hasGuiText(key) ? getGuiText(key) : fallback;
+}
+
+std::string lockedHintText()
+{
+    return getGuiTextOr("launcher_hint_locked", "This setting is fixed by the game or the active mod.");
+}
+
+std::string saveFailedText(const std::string& path)
+{
+    std::string text = getGuiTextOr("launcher_error_save_failed",
+                                    "Your settings could not be saved to <path>. The game starts with its "
+                                    "previous settings.");
+    const std::string marker = "<path>";
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos)
+        text.replace(at, marker.size(), path);
+    return text;
+}
+
 } // namespace tarnwick::launcher

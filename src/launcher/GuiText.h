@@ -14,5 +14,13 @@ constexpr const char* localizationMissing = "(LOCALIZATION MISSING)";
 std::string getGuiText(const std::string& key);
 // True when the GUI bank is loaded and holds key; logs nothing.
 bool hasGuiText(const std::string& key);
+// The GUI text of key when the GUI bank holds it, otherwise fallback (nothing logged).
+std::string getGuiTextOr(const std::string& key, const std::string& fallback);
+
+// The tooltip of a locked control: "launcher_hint_locked", in English without the key.
+std::string lockedHintText();
+// The warning shown when the option file could not be written before the game starts:
+// "launcher_error_save_failed" (in English without the key) with "<path>" replaced by path.
+std::string saveFailedText(const std::string& path);
 
 } // namespace tarnwick::launcher

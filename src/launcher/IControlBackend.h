@@ -80,6 +80,16 @@ public:
     virtual void setControlText(DialogHandle dialog, int id, const std::string& text) = 0;
     // SetFocus on the control.
     virtual void setFocus(DialogHandle dialog, int id) = 0;
+
+    // EnableWindow: a disabled control is greyed, keeps showing its contents, takes no input
+    // and cannot be focused; disabling the control that has the keyboard focus takes the focus
+    // away. An absent control is left alone.
+    virtual void setEnabled(DialogHandle dialog, int id, bool enabled) = 0;
+    // IsWindowEnabled; false for an absent control.
+    virtual bool isEnabled(DialogHandle dialog, int id) = 0;
+    // The tooltip shown while the mouse rests on the control, also while it is disabled
+    // (UTF-8); the empty text removes it. An absent control gets none.
+    virtual void setToolTip(DialogHandle dialog, int id, const std::string& text) = 0;
 };
 
 } // namespace tarnwick::launcher

@@ -59,6 +59,9 @@ public:
     // Shows a modal error message box owned by the top-level window (MB_OK | MB_ICONERROR);
     // caption and text are UTF-8.
     virtual void showErrorMessage(const std::string& caption, const std::string& text) = 0;
+    // The same with the warning icon (MB_OK | MB_ICONWARNING), for a problem after which the
+    // launcher goes on.
+    virtual void showWarningMessage(const std::string& caption, const std::string& text) = 0;
     // The message loop: dispatches messages until a quit request has been posted, then returns
     // its exit code. Each message is first offered to the keyboard handling of the dialog that
     // is shown (Tab, Shift+Tab, arrows, Enter for the default button, Esc for Cancel, Alt plus

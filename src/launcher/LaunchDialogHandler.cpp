@@ -5,22 +5,29 @@
 #include "launcher/GuiText.h"
 #include "launcher/LauncherWindow.h"
 #include "mods/ModManager.h"
-#include "options/GameOption.h"
 #include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
+#include "options/UserFiles.h"
 #include "parser/StringConversion.h"
 
 namespace tarnwick::launcher {
 
 namespace {
 
-constexpr int speechLanguageId = 71;
-constexpr int menuLanguageId = 72;
-constexpr int subtitleLanguageId = 73;
-
-int optionInt(int id)
+// The option file's path for the player: the current directory joined with the user-file
+// path, in the directory's own separator style.
+std::string optionFilePath(const std::string& directory)
 {
-    game::GameOption* option = game::GameOptionManager::getInstance().getOption(id);
-    return option != nullptr ? option->getInt() : 0;
+    std::string file = game::getUserFilePath("config/options.txt");
+    if (directory.empty())
+        return file;
+    const char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+    for (char& c : file) {
+        if (c == '/' || c == '\\')
+            c = separator;
+    }
+    const char last = directory.back();
+    return (last == '/' || last == '\\') ? directory + file : directory + separator + file;
 }
 
 // A text in double quotes by the rules Windows programs use to split their command line: every
@@ -49,6 +56,15 @@ std::string quoteArgument(const std::string& argument)
 }
 
 } // namespace
+
+const LaunchDialogHandler::Binding LaunchDialogHandler::bindings[6] = {
+    {"Language", languageCombo, BindingKind::localizedCombo},
+    {nullptr, resolutionCombo, BindingKind::resolutionCombo},
+    {"GraphicsDetail", graphicsDetailCombo, BindingKind::localizedCombo},
+    {"Physics Quality", physicsQualityCombo, BindingKind::localizedCombo},
+    {"VSync", verticalSyncCheckBox, BindingKind::checkBox},
+    {"Physics Hardware", physicsHardwareCheckBox, BindingKind::checkBox},
+};
 
 std::string startFailureText(const std::string& program)
 {
@@ -81,13 +97,14 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
 {
     game::ModManager& mods = game::getModManager();
     const int activeMod = mods.getActiveModIndex();
-    const int menuLanguage = optionInt(menuLanguageId);
-    const int speechLanguage = optionInt(speechLanguageId);
-    const int subtitleLanguage = optionInt(subtitleLanguageId);
+    const int menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
+    const int speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
+    const int subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
 
     if (message == msg::showWindow) {
         settings.load();
         initControls(dialog);
+        updateLocks(dialog);
         return 0;
     }
     if (message == msg::initDialog) {
@@ -103,7 +120,8 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
     switch (loWord(first)) {
     case launchCommand: {
         readControls(dialog);
-        game::GameOptionManager::getInstance().save();
+        if (!game::GameOptionManager::getInstance().save())
+            reportSaveFailure();
         mods.returnToBaseDirectory();
         if (activeMod < 0) {
             start(gameExecutable, std::string());
@@ -163,23 +181,30 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
     return 0;
 }
 
+bool LaunchDialogHandler::isPresent(DialogHandle dialog, const Binding& binding)
+{
+    return binding.kind == BindingKind::checkBox ? hasCheckBox(dialog, binding.control)
+                                                 : hasComboBox(dialog, binding.control);
+}
+
 void LaunchDialogHandler::initControls(DialogHandle dialog)
 {
-    if (hasComboBox(dialog, languageCombo))
-        fillLocalizedCombo(dialog, languageCombo, settings.getValueNames("Language"),
-                           settings.getCurrentValue("Language"));
-    if (hasComboBox(dialog, resolutionCombo))
-        fillCombo(dialog, resolutionCombo, getResolutionList(shell.getDisplayModes()), getCurrentResolution());
-    if (hasComboBox(dialog, graphicsDetailCombo))
-        fillLocalizedCombo(dialog, graphicsDetailCombo, settings.getValueNames("GraphicsDetail"),
-                           settings.getCurrentValue("GraphicsDetail"));
-    if (hasComboBox(dialog, physicsQualityCombo))
-        fillLocalizedCombo(dialog, physicsQualityCombo, settings.getValueNames("Physics Quality"),
-                           settings.getCurrentValue("Physics Quality"));
-    if (hasCheckBox(dialog, verticalSyncCheckBox))
-        setCheckBox(dialog, verticalSyncCheckBox, settings.getCurrentValue("VSync"));
-    if (hasCheckBox(dialog, physicsHardwareCheckBox))
-        setCheckBox(dialog, physicsHardwareCheckBox, settings.getCurrentValue("Physics Hardware"));
+    for (const Binding& binding : bindings) {
+        if (!isPresent(dialog, binding))
+            continue;
+        switch (binding.kind) {
+        case BindingKind::localizedCombo:
+            fillLocalizedCombo(dialog, binding.control, settings.getValueNames(binding.setting),
+                               settings.getCurrentValue(binding.setting));
+            break;
+        case BindingKind::resolutionCombo:
+            fillCombo(dialog, binding.control, getResolutionList(shell.getDisplayModes()), getCurrentResolution());
+            break;
+        case BindingKind::checkBox:
+            setCheckBox(dialog, binding.control, settings.getCurrentValue(binding.setting));
+            break;
+        }
+    }
 
     static const int localizedIds[] = {1054, 1053, 1055, 1056, 1,    2,    1026, 3,   1050,
                                        1034, 1040, 1035, 1036, 1024, 1025, 1057, 1029};
@@ -189,18 +214,37 @@ void LaunchDialogHandler::initControls(DialogHandle dialog)
 
 void LaunchDialogHandler::readControls(DialogHandle dialog)
 {
-    if (hasComboBox(dialog, languageCombo))
-        settings.setCurrentValue("Language", getComboValue(dialog, languageCombo));
-    if (hasComboBox(dialog, resolutionCombo))
-        applyResolution(controls, dialog, resolutionCombo);
-    if (hasComboBox(dialog, graphicsDetailCombo))
-        settings.setCurrentValue("GraphicsDetail", getComboValue(dialog, graphicsDetailCombo));
-    if (hasComboBox(dialog, physicsQualityCombo))
-        settings.setCurrentValue("Physics Quality", getComboValue(dialog, physicsQualityCombo));
-    if (hasCheckBox(dialog, verticalSyncCheckBox))
-        settings.setCurrentValue("VSync", getCheckBox(dialog, verticalSyncCheckBox));
-    if (hasCheckBox(dialog, physicsHardwareCheckBox))
-        settings.setCurrentValue("Physics Hardware", getCheckBox(dialog, physicsHardwareCheckBox));
+    for (const Binding& binding : bindings) {
+        // A locked control could change nothing; reading it would only ask read-only options
+        // to change.
+        if (!isPresent(dialog, binding) || isLocked(binding))
+            continue;
+        switch (binding.kind) {
+        case BindingKind::localizedCombo:
+            settings.setCurrentValue(binding.setting, getComboValue(dialog, binding.control));
+            break;
+        case BindingKind::resolutionCombo:
+            applyResolution(controls, dialog, binding.control);
+            break;
+        case BindingKind::checkBox:
+            settings.setCurrentValue(binding.setting, getCheckBox(dialog, binding.control));
+            break;
+        }
+    }
+}
+
+bool LaunchDialogHandler::isLocked(const Binding& binding) const
+{
+    return binding.kind == BindingKind::resolutionCombo ? isResolutionLocked() : settings.isLocked(binding.setting);
+}
+
+void LaunchDialogHandler::updateLocks(DialogHandle dialog)
+{
+    for (const Binding& binding : bindings) {
+        if (!isPresent(dialog, binding))
+            continue;
+        showLocked(dialog, binding.control, isLocked(binding));
+    }
 }
 
 void LaunchDialogHandler::start(const std::string& file, const std::string& arguments)
@@ -213,6 +257,12 @@ void LaunchDialogHandler::reportStartFailure(const std::string& program)
 {
     if (window != nullptr)
         window->showErrorMessage(startFailureText(program));
+}
+
+void LaunchDialogHandler::reportSaveFailure()
+{
+    if (window != nullptr)
+        window->showWarningMessage(saveFailedText(optionFilePath(shell.getCurrentDirectory())));
 }
 
 } // namespace tarnwick::launcher

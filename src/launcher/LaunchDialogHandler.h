@@ -31,6 +31,17 @@ public:
     static constexpr int editorManualCommand = 1055;
     static constexpr int editorCommand = 1056;
 
+    // How a binding shows its setting: a combo box of localized value names, the resolution
+    // combo box (options 500 and 501, not a setting), or a check box.
+    enum class BindingKind { localizedCombo, resolutionCombo, checkBox };
+    struct Binding {
+        const char* setting; // null for the resolution
+        int control;
+        BindingKind kind;
+    };
+    // The bindings in the order in which initControls fills and readControls applies them.
+    static const Binding bindings[6];
+
     static constexpr const char* gameExecutable = "velmora.exe";
     static constexpr const char* launcherExecutable = "velmora_launcher.exe";
     static constexpr const char* updaterCommand = "updater\\start_updater.bat";
@@ -44,15 +55,22 @@ public:
     LauncherSettings& getSettings() { return settings; }
 
     // Reads the active mod and the three language options first, then: show-window: load the
-    // settings (new ones only) and fill the controls; init: focus to Launch; commands as the
-    // class comment says. Always 0.
+    // settings (new ones only), fill the controls and show the locked ones locked; init: focus
+    // to Launch; commands as the class comment says. Launch warns when the options could not
+    // be saved and starts the game all the same. Always 0.
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 
-    // Fills every control from the current options and localizes the captions.
+    // Fills every bound control present in the dialog from the current options and localizes
+    // the captions. A binding whose control is missing (or of another kind) is left out.
     void initControls(DialogHandle dialog);
-    // Applies every control's choice to the options at once, in binding order.
+    // Applies each bound control present in the dialog, in binding order, at once; a locked
+    // one is left out (its options are all read-only).
     void readControls(DialogHandle dialog);
+    // Disables each bound control present in the dialog whose choices cannot change any
+    // option (every option its values name is read-only; for the resolution, both screen
+    // options), with the locked hint as tooltip; enables the others.
+    void updateLocks(DialogHandle dialog);
 
     // The game's argument text for a mod folder and the three language values:
     // -mod=<folder> -menu_language=M -speech_language=S -subtitle_language=T. A folder name
@@ -64,6 +82,13 @@ private:
     // Starts file through the shell; on failure shows the start-failure message box.
     void start(const std::string& file, const std::string& arguments);
     void reportStartFailure(const std::string& program);
+    // The warning box about an option file that could not be written (path: the file in the
+    // current directory).
+    void reportSaveFailure();
+    // Whether the dialog has the binding's control with the binding's kind.
+    bool isPresent(DialogHandle dialog, const Binding& binding);
+    // Whether every option the binding could change is read-only.
+    bool isLocked(const Binding& binding) const;
 
     IShell& shell;
     ILauncherWindow* window = nullptr;

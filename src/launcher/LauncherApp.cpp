@@ -6,28 +6,12 @@
 #include "filesystem/ZipPackage.h"
 #include "mods/ModManager.h"
 #include "options/GameConfigs.h"
-#include "options/GameOption.h"
 #include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
 
 namespace tarnwick::launcher {
 
 namespace {
-
-constexpr int speechLanguageId = 71;
-constexpr int menuLanguageId = 72;
-constexpr int subtitleLanguageId = 73;
-
-int optionInt(game::GameOptionManager& options, int id)
-{
-    game::GameOption* option = options.getOption(id);
-    return option != nullptr ? option->getInt() : 0;
-}
-
-void setOptionInt(game::GameOptionManager& options, int id, int value)
-{
-    if (game::GameOption* option = options.getOption(id))
-        option->setInt(value);
-}
 
 // Loose files of the game directory override every archive; a higher-numbered archive
 // overrides a lower one.
@@ -46,22 +30,40 @@ void mountGameData()
     files.addPackage(data4, 4);
 }
 
+// A game directory has its locale list or its launcher configuration, loose or packed.
+bool findGameData()
+{
+    filesystem::FilePackageManager& files = filesystem::FilePackageManager::getInstance();
+    return !files.getFile("data/locale/locales.txt").isEof() || !files.getFile("data/misc/launcher_conf.txt").isEof();
+}
+
 } // namespace
+
+std::string missingGameDataText(const std::string& directory)
+{
+    return "The game's data was not found in " + directory + ". Start the launcher from the game's folder.";
+}
 
 LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
 {
     mountGameData();
+    // Checked before the options are loaded: the first pass would save an option file (and
+    // make its folder) in a directory that is not a game's.
+    gameDataFound = findGameData();
+    if (!gameDataFound) {
+        backend.windows.showErrorMessage(missingGameDataCaption, missingGameDataText(backend.shell.getCurrentDirectory()));
+        return;
+    }
 
     // First pass in the base directory, only to keep the player's three language choices.
     int menuLanguage = 0;
     int speechLanguage = 0;
     int subtitleLanguage = 0;
     {
-        game::GameOptionManager& options = game::GameOptionManager::getInstance();
-        options.load();
-        menuLanguage = optionInt(options, menuLanguageId);
-        speechLanguage = optionInt(options, speechLanguageId);
-        subtitleLanguage = optionInt(options, subtitleLanguageId);
+        game::GameOptionManager::getInstance().load();
+        menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
+        speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
+        subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
     }
     // Destroying the manager saves the base directory's option file; the store goes next so
     // that the second pass starts from the built-in definitions.
@@ -71,11 +73,10 @@ LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
     game::getModManager().enterActiveModFolder();
 
     // Second pass: with a mod active, its own option files now take effect.
-    game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    options.load();
-    setOptionInt(options, menuLanguageId, menuLanguage);
-    setOptionInt(options, speechLanguageId, speechLanguage);
-    setOptionInt(options, subtitleLanguageId, subtitleLanguage);
+    game::GameOptionManager::getInstance().load();
+    game::setOptionInt(game::menuLanguageOptionId, menuLanguage);
+    game::setOptionInt(game::speechLanguageOptionId, speechLanguage);
+    game::setOptionInt(game::subtitleLanguageOptionId, subtitleLanguage);
 
     window = std::make_unique<LauncherWindow>(backend);
 }
@@ -87,6 +88,8 @@ LauncherApp::~LauncherApp()
 
 int LauncherApp::run()
 {
+    if (!gameDataFound)
+        return missingGameDataExitCode;
     return backend.windows.run();
 }
 

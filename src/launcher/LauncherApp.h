@@ -5,6 +5,7 @@
 #include "launcher/LauncherWindow.h"
 
 #include <memory>
+#include <string>
 
 namespace tarnwick::launcher {
 
@@ -20,7 +21,10 @@ public:
     // destroys the option manager (which saves) and the value store; enters the active mod's
     // folder (a folder that cannot be entered deactivates the mod); loads the options again
     // and writes the three languages back; assembles the LauncherWindow on the back end.
-    // Shows no error of its own: missing files give defaults.
+    // Missing option or locale files give defaults. When neither "data/locale/locales.txt"
+    // nor "data/misc/launcher_conf.txt" is found once the packages are mounted, the launcher
+    // was started outside a game directory: it shows an error box naming the current
+    // directory and stops there, loading no options, making no window, writing no file.
     explicit LauncherApp(const LauncherBackend& backend);
     // Releases the window, its dialogs and their handlers. The option manager is not touched:
     // it saves when it is destroyed at process exit (or by whoever destroys it earlier).
@@ -29,14 +33,25 @@ public:
     LauncherApp(const LauncherApp&) = delete;
     LauncherApp& operator=(const LauncherApp&) = delete;
 
-    // The message loop of the back end; returns when a quit request has been posted.
+    // The message loop of the back end; returns when a quit request has been posted, with its
+    // exit code. Without game data it returns missingGameDataExitCode at once.
     int run();
+
+    static constexpr int missingGameDataExitCode = 1;
+    // The caption of the missing-data box (there are no texts to take one from).
+    static constexpr const char* missingGameDataCaption = "Velmora Launcher";
+    // False when the start-up stopped because the game's data was not found.
+    bool hasGameData() const { return gameDataFound; }
 
     LauncherWindow* getWindow() { return window.get(); }
 
 private:
     LauncherBackend backend;
+    bool gameDataFound = false;
     std::unique_ptr<LauncherWindow> window;
 };
+
+// The text of the missing-data box, in English.
+std::string missingGameDataText(const std::string& directory);
 
 } // namespace tarnwick::launcher

@@ -3,20 +3,20 @@
 
 #include "filesystem/FilePackageManager.h"
 #include "mods/ModManager.h"
+#include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
-#include "support/Logger.h"
+#include <iterator>
 
 namespace tarnwick::launcher {
 
 void LauncherSetting::addValue(const std::string& name, const game::OptionValueList& list, int position)
 {
     if (position > maxPosition) {
-        // A position this far out would make the lists grow by that many holes.
-        util::Logger::getInstance().warning("LauncherSetting::addValue - Position out of range, value appended.");
-        util::Logger::getInstance().debug(name);
-        position = -1;
+        // Held apart: growing the lists that far would allocate a hole per position.
+        farValues[position] = Entry(name, list);
+        return;
     }
     if (position < 0) {
         names.push_back(name);
@@ -32,12 +32,27 @@ void LauncherSetting::addValue(const std::string& name, const game::OptionValueL
     lists[index] = list;
 }
 
+const std::string& LauncherSetting::getName(std::size_t index) const
+{
+    return index < names.size() ? names[index] : farValue(index - names.size()).first;
+}
+
+const game::OptionValueList& LauncherSetting::getList(std::size_t index) const
+{
+    return index < lists.size() ? lists[index] : farValue(index - lists.size()).second;
+}
+
+const LauncherSetting::Entry& LauncherSetting::farValue(std::size_t index) const
+{
+    return std::next(farValues.begin(), static_cast<std::ptrdiff_t>(index))->second;
+}
+
 std::vector<std::string> LauncherSetting::getValueNames() const
 {
     std::vector<std::string> result;
-    for (const std::string& name : names) {
-        if (!name.empty())
-            result.push_back(name);
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (!getName(i).empty())
+            result.push_back(getName(i));
     }
     return result;
 }
@@ -45,9 +60,9 @@ std::vector<std::string> LauncherSetting::getValueNames() const
 std::string LauncherSetting::getCurrentValue() const
 {
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].empty() && options.valuesMatch(lists[i]))
-            return names[i];
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (!getName(i).empty() && options.valuesMatch(getList(i)))
+            return getName(i);
     }
     return std::string();
 }
@@ -55,10 +70,29 @@ std::string LauncherSetting::getCurrentValue() const
 void LauncherSetting::setCurrentValue(const std::string& name) const
 {
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name)
-            options.applyValues(lists[i]);
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (getName(i) == name)
+            options.applyValues(getList(i));
     }
+}
+
+bool LauncherSetting::isLocked() const
+{
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    bool namesAnOption = false;
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (getName(i).empty())
+            continue;
+        for (const game::OptionValueList::Entry& pair : getList(i)) {
+            const game::GameOption* option = options.getOption(pair.first);
+            if (option == nullptr)
+                continue;
+            if (!option->isReadOnly())
+                return false;
+            namesAnOption = true;
+        }
+    }
+    return namesAnOption;
 }
 
 void LauncherSettings::load()
@@ -116,6 +150,12 @@ void LauncherSettings::setCurrentValue(const std::string& setting, const std::st
 {
     if (const LauncherSetting* found = find(setting))
         found->setCurrentValue(valueName);
+}
+
+bool LauncherSettings::isLocked(const std::string& setting) const
+{
+    const LauncherSetting* found = find(setting);
+    return found != nullptr && found->isLocked();
 }
 
 } // namespace tarnwick::launcher

@@ -7,20 +7,27 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::launcher {
 
 // One setting: value names and their option lists, by position. An empty name marks a hole
 // (a position the file did not fill), whose list is empty.
+//
+// Positions up to maxPosition are held in two lists of equal length, holes included. A value
+// placed beyond maxPosition is held apart, by position, so that a far position neither makes
+// the lists grow by millions of holes nor takes the place of another value; it comes after
+// every position of the lists (appended values included), far values in position order.
 class LauncherSetting {
 public:
-    // Highest position a value may name; a higher one is logged and the value appended.
+    // Highest position held in the lists; higher positions are held apart.
     static constexpr int maxPosition = 4095;
 
-    // position < 0: append. position >= size: grow with holes to position + 1, then store.
-    // Otherwise overwrite what is stored at position. A position above maxPosition is taken
-    // as -1 (append), with a warning.
+    // position < 0: append to the lists. position >= size of the lists (up to maxPosition):
+    // grow them with holes to position + 1, then store. A position inside the lists
+    // overwrites what is stored there. A position above maxPosition is stored apart and
+    // overwrites only a value of the same position.
     void addValue(const std::string& name, const game::OptionValueList& list, int position);
     // The value names in position order, holes left out.
     std::vector<std::string> getValueNames() const;
@@ -30,14 +37,24 @@ public:
     // Applies the list of every position named exactly name, in position order. The empty
     // name reaches only holes, whose lists are empty, and so changes nothing.
     void setCurrentValue(const std::string& name) const;
+    // True when the values name at least one existing option and every existing option they
+    // name is read-only: no value can change anything. Names without an option are left out.
+    bool isLocked() const;
 
-    std::size_t size() const { return names.size(); }
-    const std::string& getName(std::size_t position) const { return names[position]; }
-    const game::OptionValueList& getList(std::size_t position) const { return lists[position]; }
+    // The entries in position order: the lists (holes included), then the far values. index
+    // must be below size().
+    std::size_t size() const { return names.size() + farValues.size(); }
+    const std::string& getName(std::size_t index) const;
+    const game::OptionValueList& getList(std::size_t index) const;
 
 private:
+    using Entry = std::pair<std::string, game::OptionValueList>;
+    // Far value number index (0 for the lowest position).
+    const Entry& farValue(std::size_t index) const;
+
     std::vector<std::string> names;
     std::vector<game::OptionValueList> lists;
+    std::map<int, Entry> farValues; // positions above maxPosition
 };
 
 class LauncherSettings {
@@ -56,6 +73,8 @@ public:
     std::vector<std::string> getValueNames(const std::string& setting) const;
     std::string getCurrentValue(const std::string& setting) const;
     void setCurrentValue(const std::string& setting, const std::string& valueName) const;
+    // LauncherSetting::isLocked of the setting; false for a setting that does not exist.
+    bool isLocked(const std::string& setting) const;
 
     // The setting of that name, or null.
     const LauncherSetting* find(const std::string& setting) const;

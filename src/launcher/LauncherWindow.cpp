@@ -70,4 +70,9 @@ void LauncherWindow::showErrorMessage(const std::string& text)
     backend.windows.showErrorMessage(caption, text);
 }
 
+void LauncherWindow::showWarningMessage(const std::string& text)
+{
+    backend.windows.showWarningMessage(caption, text);
+}
+
 } // namespace tarnwick::launcher

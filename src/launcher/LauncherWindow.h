@@ -22,6 +22,8 @@ public:
     virtual void showLaunchDialog() = 0;
     // A modal error message box with the window caption as its title; text is UTF-8.
     virtual void showErrorMessage(const std::string& text) = 0;
+    // The same with the warning icon, for a problem after which the launcher goes on.
+    virtual void showWarningMessage(const std::string& text) = 0;
 };
 
 class LaunchDialogHandler;
@@ -46,6 +48,7 @@ public:
     void showAdvancedDialog() override;
     void showLaunchDialog() override;
     void showErrorMessage(const std::string& text) override;
+    void showWarningMessage(const std::string& text) override;
 
     const std::string& getCaption() const { return caption; }
     // The dialogs; null when the back end could not create them.

@@ -2,8 +2,7 @@
 // the GUI text lookup.
 #include "locale/GameLocaleManager.h"
 
-#include "options/GameOption.h"
-#include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
 #include "support/Logger.h"
 
 #include <cstring>
@@ -20,21 +19,15 @@ std::unique_ptr<GameLocaleManager>& instance()
     return manager;
 }
 
-int localeOfOption(int id)
-{
-    const GameOption* option = GameOptionManager::getInstance().getOption(id);
-    return option != nullptr ? option->getInt() : 0;
-}
-
 } // namespace
 
 GameLocaleManager::GameLocaleManager()
 {
     try {
         loadInitFile("data/locale/locales.txt");
-        setBank(BANK_GUI, localeOfOption(72), "Gui");
-        setBank(BANK_SUBTITLES, localeOfOption(73), "Subtitles");
-        setBank(BANK_SPEECH, localeOfOption(71), "Speech");
+        setBank(BANK_GUI, getOptionInt(menuLanguageOptionId), "Gui");
+        setBank(BANK_SUBTITLES, getOptionInt(subtitleLanguageOptionId), "Subtitles");
+        setBank(BANK_SPEECH, getOptionInt(speechLanguageOptionId), "Speech");
         loadResources();
     } catch (const std::exception&) {
         util::Logger::getInstance().error(

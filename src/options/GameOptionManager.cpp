@@ -4,6 +4,7 @@
 
 #include "filesystem/FilePackageManager.h"
 #include "options/FileReplace.h"
+#include "options/Folders.h"
 #include "options/GameConfigs.h"
 #include "options/UserFiles.h"
 #include "parser/Parser.h"
@@ -202,6 +203,9 @@ bool GameOptionManager::save()
     // Before load there is nothing to save, and writing would wipe the user's file.
     if (options.empty())
         return true;
+    // A missing "config" folder is made (one level), so that the player's choices are kept.
+    if (!makeParentFolder(getUserFilePath(kUserOptionsFile)))
+        util::Logger::getInstance().warning("GameOptionManager::save - Could not make the folder of the option file.");
     const std::string target = getUserFilePath(kUserOptionsFile);
     const std::string temporary = target + ".tmp";
     try {

@@ -33,8 +33,9 @@ public:
     // Call once per manager; later calls do nothing.
     void load();
     // Writes the options whose type code ends in '+' to "config/options.txt". The file is
-    // replaced in one step: a failure at any point leaves the previous file untouched. When
-    // the folder does not exist nothing is written; no folder is created. Returns false when
+    // replaced in one step: a failure at any point leaves the previous file untouched. A
+    // missing "config" folder is created first (one level, in the current directory); when it
+    // cannot be, nothing is written. Returns false when
     // the file could not be written (the previous one is then kept), true otherwise, also
     // before load, when there is nothing to save.
     bool save();

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -667,3 +669,57 @@ TEST(Win32ShellTest, ReportsPathsFilesModesAndFailedStarts)
 }
 
 } // namespace
+
+TEST(Win32ControlsLocking, DisabledControlsKeepTheirStateLoseTheFocusAndCarryTheirHint)
+{
+    win32::Win32WindowSystem windows;
+    win32::Win32ControlBackend controls;
+    RecordingHandler handler;
+    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    DialogHandle d = dialog->getHandle();
+    HWND box = GetDlgItem(static_cast<HWND>(d), 1025);
+
+    controls.setCheckState(d, 1025, CheckState::checked);
+    controls.setFocus(d, 1025);
+    EXPECT_EQ(GetFocus(), box);
+    controls.setEnabled(d, 1025, false);
+    EXPECT_FALSE(IsWindowEnabled(box));
+    EXPECT_FALSE(controls.isEnabled(d, 1025));
+    EXPECT_NE(GetFocus(), box) << "a disabled control keeps no focus";
+    EXPECT_EQ(controls.getCheckState(d, 1025), CheckState::checked);
+
+    controls.setToolTip(d, 1025, "Fest eingestellt \xE2\x80\x93 vom Spiel");
+    HWND tip = static_cast<HWND>(controls.getToolTipWindow(d));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    wchar_t text[128] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = static_cast<HWND>(d);
+    info.uId = 1025;
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(text, L"Fest eingestellt \u2013 vom Spiel");
+    controls.setToolTip(d, 1025, "Fixed");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "a new hint replaces the old one";
+
+    controls.setToolTip(d, 1025, "");
+    controls.setEnabled(d, 1025, true);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(box));
+
+    // An id the template lacks: nothing to enable, disable or explain.
+    controls.setEnabled(d, 1049, false);
+    controls.setToolTip(d, 1049, "Fixed");
+    EXPECT_FALSE(controls.isEnabled(d, 1049));
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+
+    dialog.reset();
+    DestroyWindow(windows.getTopLevelWindow());
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "launcher/LauncherSettings.h"
 #include "mods/ModManager.h"
+#include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,36 @@ TEST_F(LauncherSettingsTest, ValuesArePlacedByPositionOrAppendedInNameOrder)
     EXPECT_EQ(settings.getValueNames("Overwritten"), (Strings{"bbb"}));
     // "first" is appended at 0 and then overwritten by "second".
     EXPECT_EQ(settings.getValueNames("BadPosition"), (Strings{"second"}));
-    // A position that far out is appended rather than growing the list by billions of holes.
+    // A position that far out is held apart rather than growing the list by billions of holes.
     EXPECT_EQ(settings.getValueNames("FarPosition"), (Strings{"far"}));
     EXPECT_EQ(settings.find("FarPosition")->size(), 1u);
     EXPECT_EQ(settings.getValueNames("Missing"), Strings{});
+}
+
+TEST_F(LauncherSettingsTest, ValuesBeyondTheLastListPositionKeepTheirPlaceAndAreNeverLost)
+{
+    // Visited in name order: "a" (5000) and "b" (9000) come before the values they would
+    // have been overwritten by, and "c" sits exactly at the last position the list holds.
+    writeConf("Far\n{\n   a\n   {\n      _POSITION = 5000\n      texture_detail_level = 7\n   }\n"
+              "   b\n   {\n      _POSITION = 9000\n   }\n"
+              "   c\n   {\n      _POSITION = 4095\n      texture_detail_level = 1\n   }\n"
+              "   d\n   {\n      _POSITION = 0\n      texture_detail_level = 0\n   }\n"
+              "   e\n   {\n      texture_detail_level = 2\n   }\n"
+              "   f\n   {\n      _POSITION = 5000\n      texture_detail_level = 8\n   }\n}\n");
+    LauncherSettings settings;
+    settings.load();
+    // "e" is appended after "c"; "f" takes the place of "a", as any value of the same position
+    // does; the far values follow every lower position in the order of their positions.
+    EXPECT_EQ(settings.getValueNames("Far"), (Strings{"d", "c", "e", "f", "b"}));
+
+    settings.setCurrentValue("Far", "f");
+    EXPECT_EQ(optionInt("texture_detail_level"), 8);
+    EXPECT_EQ(settings.getCurrentValue("Far"), "f");
+    settings.setCurrentValue("Far", "e");
+    EXPECT_EQ(settings.getCurrentValue("Far"), "e");
+    // "b" names no option and so always matches, but only after every other value.
+    game::GameOptionManager::getInstance().getOption("texture_detail_level")->setInt(3);
+    EXPECT_EQ(settings.getCurrentValue("Far"), "b");
 }
 
 TEST_F(LauncherSettingsTest, CurrentValueIsTheFirstMatchingNamedPosition)

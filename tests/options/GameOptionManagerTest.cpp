@@ -3,6 +3,7 @@
 // lists.
 #include "OptionTestSupport.h"
 
+#include "options/Folders.h"
 #include "options/GameOption.h"
 #include "options/OptionDefinition.h"
 #include "parser/Parser.h"
@@ -257,11 +258,24 @@ TEST_F(GameOptionManagerTest, ManagerAliveAtProcessExitSavesItsValues)
     EXPECT_NE(saved.find("screen_width = 1234"), std::string::npos);
 }
 
-TEST_F(GameOptionManagerTest, SaveWithoutConfigFolderWritesNothing)
+TEST_F(GameOptionManagerTest, SaveMakesAMissingConfigFolderUnlessAFileIsInTheWay)
 {
-    loadOptions().save();
-    EXPECT_FALSE(fileExists("config"));
-    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - Could not write the option file, the previous one is kept."), 0);
+    GameOptionManager& manager = loadOptions();
+    manager.getOption("screen_width")->setInt(1280);
+    EXPECT_TRUE(manager.save());
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 1280"), std::string::npos);
+
+    // A file named "config" is in the way: nothing can be written, and the file stays.
+    std::filesystem::remove_all("config");
+    writeFile("config", "not a folder");
+    EXPECT_FALSE(manager.save());
+    EXPECT_EQ(readFile("config"), "not a folder");
+    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - Could not make the folder of the option file."), 1);
+
+    // One level only: a folder whose parent is missing is not made.
+    EXPECT_FALSE(game::makeParentFolder("missing/config/options.txt"));
+    EXPECT_FALSE(fileExists("missing"));
+    EXPECT_TRUE(game::makeParentFolder("options.txt"));
 }
 
 bool failingReplace(const std::string&, const std::string&) { return false; }

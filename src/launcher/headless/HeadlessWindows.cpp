@@ -164,7 +164,12 @@ void HeadlessWindowSystem::fitToDialog(int width, int height)
 
 void HeadlessWindowSystem::showErrorMessage(const std::string& caption, const std::string& text)
 {
-    messageBoxes.push_back(HeadlessMessageBox{caption, text});
+    messageBoxes.push_back(HeadlessMessageBox{caption, text, false});
+}
+
+void HeadlessWindowSystem::showWarningMessage(const std::string& caption, const std::string& text)
+{
+    messageBoxes.push_back(HeadlessMessageBox{caption, text, true});
 }
 
 int HeadlessWindowSystem::run()
@@ -396,6 +401,28 @@ void HeadlessControls::setFocus(DialogHandle dialog, int id)
 {
     if (control(dialog, id) != nullptr)
         windows.setFocus(dialog, id);
+}
+
+void HeadlessControls::setEnabled(DialogHandle dialog, int id, bool enabled)
+{
+    HeadlessControl* found = control(dialog, id);
+    if (found == nullptr)
+        return;
+    found->enabled = enabled;
+    if (!enabled && windows.getFocusDialog() == dialog && windows.getFocusControl() == id)
+        windows.setFocus(nullptr, 0);
+}
+
+bool HeadlessControls::isEnabled(DialogHandle dialog, int id)
+{
+    HeadlessControl* found = control(dialog, id);
+    return found != nullptr && found->enabled;
+}
+
+void HeadlessControls::setToolTip(DialogHandle dialog, int id, const std::string& text)
+{
+    if (HeadlessControl* found = control(dialog, id))
+        found->toolTip = text;
 }
 
 } // namespace tarnwick::launcher::headless

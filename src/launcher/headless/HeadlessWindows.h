@@ -30,6 +30,7 @@ struct HeadlessControl {
     std::vector<HeadlessComboEntry> entries; // combo boxes: in insertion order
     int current = comboError;                // combo boxes: current entry
     CheckState check = CheckState::unchecked; // check boxes
+    std::string toolTip;                      // empty: no tooltip
 };
 
 class HeadlessWindowSystem;
@@ -101,6 +102,7 @@ struct HeadlessTopLevelWindow {
 struct HeadlessMessageBox {
     std::string caption;
     std::string text;
+    bool warning = false; // the warning icon instead of the error icon
 };
 
 class HeadlessWindowSystem : public IWindowSystem {
@@ -123,6 +125,8 @@ public:
     void fitToDialog(int width, int height) override;
     // Recorded in getMessageBoxes(); returns at once, as if the player pressed OK.
     void showErrorMessage(const std::string& caption, const std::string& text) override;
+    // Recorded the same way, marked as a warning.
+    void showWarningMessage(const std::string& caption, const std::string& text) override;
     // Runs the posted actions in order until a quit request has been posted (the action that
     // posted it completes first) or no action is left. Returns the quit request's exit code,
     // or -1 when the queue ran dry without one.
@@ -189,6 +193,10 @@ public:
     std::string getControlText(DialogHandle dialog, int id) override;
     void setControlText(DialogHandle dialog, int id, const std::string& text) override;
     void setFocus(DialogHandle dialog, int id) override;
+    // Disabling the control that has the focus leaves no control focused.
+    void setEnabled(DialogHandle dialog, int id, bool enabled) override;
+    bool isEnabled(DialogHandle dialog, int id) override;
+    void setToolTip(DialogHandle dialog, int id, const std::string& text) override;
 
 private:
     HeadlessControl* control(DialogHandle dialog, int id);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <vector>
@@ -183,6 +185,67 @@ void Win32ControlBackend::setFocus(DialogHandle dialog, int id)
     HWND window = control(dialog, id);
     if (window != nullptr)
         SetFocus(window);
+}
+
+void Win32ControlBackend::setEnabled(DialogHandle dialog, int id, bool enabled)
+{
+    HWND window = control(dialog, id);
+    if (window != nullptr)
+        EnableWindow(window, enabled ? TRUE : FALSE);
+}
+
+bool Win32ControlBackend::isEnabled(DialogHandle dialog, int id)
+{
+    HWND window = control(dialog, id);
+    return window != nullptr && IsWindowEnabled(window) != FALSE;
+}
+
+void Win32ControlBackend::setToolTip(DialogHandle dialog, int id, const std::string& text)
+{
+    HWND window = control(dialog, id);
+    if (window == nullptr)
+        return;
+    HWND owner = toWindow(dialog);
+    HWND tip = static_cast<HWND>(getToolTipWindow(dialog));
+    if (tip != nullptr && IsWindow(tip) == FALSE)
+        tip = nullptr; // ended with a dialog that had the same handle
+    if (tip == nullptr) {
+        if (text.empty())
+            return;
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&classes);
+        tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+        if (tip == nullptr)
+            return;
+        toolTips[dialog] = tip;
+    }
+
+    // The control's rectangle in the dialog's client coordinates; the templates never move
+    // their controls, so it stays valid.
+    RECT area{};
+    GetWindowRect(window, &area);
+    MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&area), 2);
+
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.uFlags = TTF_SUBCLASS;
+    info.hwnd = owner;
+    info.uId = static_cast<UINT_PTR>(id);
+    info.rect = area;
+    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    if (text.empty())
+        return;
+    std::wstring wide = widen(text);
+    info.lpszText = wide.data();
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void* Win32ControlBackend::getToolTipWindow(DialogHandle dialog) const
+{
+    const auto found = toolTips.find(dialog);
+    return found != toolTips.end() ? found->second : nullptr;
 }
 
 } // namespace tarnwick::launcher::win32

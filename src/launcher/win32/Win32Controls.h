@@ -6,6 +6,8 @@
 
 #include "launcher/IControlBackend.h"
 
+#include <map>
+
 namespace tarnwick::launcher::win32 {
 
 // A control id the dialog lacks gives a null control window; the messages sent to it answer 0,
@@ -32,6 +34,19 @@ public:
     std::string getControlText(DialogHandle dialog, int id) override;
     void setControlText(DialogHandle dialog, int id, const std::string& text) override;
     void setFocus(DialogHandle dialog, int id) override;
+    // EnableWindow / IsWindowEnabled.
+    void setEnabled(DialogHandle dialog, int id, bool enabled) override;
+    bool isEnabled(DialogHandle dialog, int id) override;
+    // One tooltip control (common controls) per dialog, created on first use. Each control's
+    // tip is a tool of the dialog covering the control's rectangle, because a disabled control
+    // gets no mouse messages: its parent does, and the tooltip watches the parent.
+    void setToolTip(DialogHandle dialog, int id, const std::string& text) override;
+
+    // The dialog's tooltip control, or null when none was created (for tests).
+    void* getToolTipWindow(DialogHandle dialog) const;
+
+private:
+    std::map<DialogHandle, void*> toolTips;
 };
 
 } // namespace tarnwick::launcher::win32

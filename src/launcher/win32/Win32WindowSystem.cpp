@@ -164,12 +164,22 @@ void Win32WindowSystem::fitToDialog(int width, int height)
 
 void Win32WindowSystem::showErrorMessage(const std::string& caption, const std::string& text)
 {
+    showMessageBox(caption, text, MB_ICONERROR);
+}
+
+void Win32WindowSystem::showWarningMessage(const std::string& caption, const std::string& text)
+{
+    showMessageBox(caption, text, MB_ICONWARNING);
+}
+
+void Win32WindowSystem::showMessageBox(const std::string& caption, const std::string& text, unsigned icon)
+{
     MSG quit{};
     const bool quitPending = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 
     const std::wstring wideCaption = widen(caption);
     const std::wstring wideText = widen(text);
-    MessageBoxW(topLevel, wideText.c_str(), wideCaption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(topLevel, wideText.c_str(), wideCaption.c_str(), MB_OK | icon);
 
     if (quitPending)
         PostQuitMessage(static_cast<int>(quit.wParam));

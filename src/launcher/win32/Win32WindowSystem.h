@@ -38,6 +38,8 @@ public:
     // while the box is open (a pending quit would close a modal box at once) and posted again,
     // with its exit code, when the box closes.
     void showErrorMessage(const std::string& caption, const std::string& text) override;
+    // The same box with the warning icon.
+    void showWarningMessage(const std::string& caption, const std::string& text) override;
     // GetMessageW for all windows of the thread; each message goes to IsDialogMessageW of the
     // shown dialog first, and when that does not take it, to TranslateMessage and
     // DispatchMessageW; until the quit request, whose exit code it returns. After each message,
@@ -48,6 +50,9 @@ public:
     HWND getTopLevelWindow() const { return topLevel; }
 
 private:
+    // MessageBoxW with MB_OK and the given icon, keeping a pending quit request aside.
+    void showMessageBox(const std::string& caption, const std::string& text, unsigned icon);
+
     HWND topLevel = nullptr;
 };
 
