@@ -220,14 +220,14 @@ public:
     ParserGroup* findGroupWhileReading(std::string_view key) const;
 
     // New slots (key bytes copied) from this group's resource; release with destroySlot.
-    // makeValueSlot is defined below: it runs once per value read.
     ValueSlot* makeValueSlot(std::string_view key, std::string_view text, std::uint32_t flags) const;
     GroupSlot* makeGroupSlot(std::string_view key, std::shared_ptr<ParserGroup> group) const;
     void destroySlot(ValueSlot* slot) const;
     void destroySlot(GroupSlot* slot) const;
 
     // During a read: a value or sub-group appended behind the sorted ones, for finishRead to
-    // sort in. Nothing is appended when they throw (out of memory).
+    // sort in. Nothing is appended when they throw (out of memory). makeValueSlot and
+    // appendValue are inline (below this class): they run for every value read.
     void appendValue(std::string_view key, std::string_view text, std::uint32_t flags);
     void appendGroup(std::string_view key, std::shared_ptr<ParserGroup> group);
 
