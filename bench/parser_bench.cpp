@@ -205,7 +205,8 @@ std::size_t splitLines(const std::string& text, std::size_t& lineBytes)
 }
 
 // The child's side of the cold measurement: in this fresh process, one floor run and then
-// the first parse of the process (stream extraction into a new Parser, then its destruction).
+// the first parse of the process (a new Parser and stream extraction into it; then, timed on
+// its own, its destruction).
 // Appends one line to resultPath: floor, read and destroy, each as wall and CPU seconds.
 int runFreshProcess(const char* resultPath)
 {
@@ -219,8 +220,11 @@ int runFreshProcess(const char* resultPath)
         in >> *parser;
     });
     Timing destroy = timed([&] { parser.reset(); });
+    if (lineBytes == 0) {
+        return 1;
+    }
     std::FILE* file = std::fopen(resultPath, "ab");
-    if (file == nullptr || lineBytes == 0) {
+    if (file == nullptr) {
         return 1;
     }
     std::fprintf(file, "%.9f %.9f %.9f %.9f %.9f %.9f\n", floor.wall, floor.cpu, read.wall, read.cpu, destroy.wall,
