@@ -1,6 +1,8 @@
 // Reading speed of the configuration parser on a generated 20 MB file, against a line-splitting
 // floor (memchr over the same buffer) and Boost.PropertyTree's INFO reader on the same content;
-// also the writer's speed. Prints MB/s (median of the runs) and the two ratios.
+// also the writer's speed. Prints MB/s (median of the runs) and the two ratios, warm (repeated
+// runs in one process) with and without the destruction of the tree, and cold: the first
+// parse in a fresh process of this program, read and destruction timed.
 #include "filesystem/Streams.h"
 #include "parser/Parser.h"
 
@@ -13,11 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -121,7 +126,33 @@ double threadSeconds()
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// One measured task: prepare and finish run untimed around each timed body.
+// Element-wise sums of two series of one run each.
+std::vector<double> sums(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> result;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        result.push_back(a[i] + b[i]);
+    }
+    return result;
+}
+
+// Wall and CPU seconds of one call.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename F>
+Timing timed(F&& f)
+{
+    double cpuStart = threadSeconds();
+    Clock::time_point start = Clock::now();
+    f();
+    return Timing{std::chrono::duration<double>(Clock::now() - start).count(), threadSeconds() - cpuStart};
+}
+
+// One measured task: prepare runs untimed before each timed body; finish runs after it and
+// is timed on its own (finishWall, finishCpu), so that a figure can include it or not.
 struct Task {
     Task(std::function<void()> prepare, std::function<void()> body, std::function<void()> finish)
         : prepare(std::move(prepare)), body(std::move(body)), finish(std::move(finish))
@@ -133,6 +164,12 @@ struct Task {
     std::function<void()> finish;
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> finishWall;
+    std::vector<double> finishCpu;
+
+    // Per run, the body and the finish together.
+    std::vector<double> wallWithFinish() const { return sums(wall, finishWall); }
+    std::vector<double> cpuWithFinish() const { return sums(cpu, finishCpu); }
 };
 
 // Runs the tasks in rotation, so that a change in the machine's load affects all alike.
@@ -141,20 +178,101 @@ void runInterleaved(std::vector<Task*> tasks, int runs)
     for (int i = 0; i < runs; ++i) {
         for (Task* task : tasks) {
             task->prepare();
-            double cpuStart = threadSeconds();
-            Clock::time_point start = Clock::now();
-            task->body();
-            task->wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-            task->cpu.push_back(threadSeconds() - cpuStart);
-            task->finish();
+            Timing body = timed(task->body);
+            task->wall.push_back(body.wall);
+            task->cpu.push_back(body.cpu);
+            Timing finish = timed(task->finish);
+            task->finishWall.push_back(finish.wall);
+            task->finishCpu.push_back(finish.cpu);
         }
     }
+}
+
+// Splits the content into lines with memchr; returns the number of lines.
+std::size_t splitLines(const std::string& text, std::size_t& lineBytes)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::size_t lineCount = 0;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* lineEnd = lf != nullptr ? lf : end;
+        lineBytes += static_cast<std::size_t>(lineEnd - p);
+        ++lineCount;
+        p = lineEnd + 1;
+    }
+    return lineCount;
+}
+
+// The child's side of the cold measurement: in this fresh process, one floor run and then
+// the first parse of the process (a new Parser and stream extraction into it; then, timed on
+// its own, its destruction).
+// Appends one line to resultPath: floor, read and destroy, each as wall and CPU seconds.
+int runFreshProcess(const char* resultPath)
+{
+    const Content content = generate(20u * 1000u * 1000u);
+    std::size_t lineBytes = 0;
+    Timing floor = timed([&] { splitLines(content.text, lineBytes); });
+    std::unique_ptr<tarnwick::editor::Parser> parser;
+    Timing read = timed([&] {
+        parser = std::make_unique<tarnwick::editor::Parser>(false, false);
+        tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
+        in >> *parser;
+    });
+    Timing destroy = timed([&] { parser.reset(); });
+    if (lineBytes == 0) {
+        return 1;
+    }
+    std::FILE* file = std::fopen(resultPath, "ab");
+    if (file == nullptr) {
+        return 1;
+    }
+    std::fprintf(file, "%.9f %.9f %.9f %.9f %.9f %.9f\n", floor.wall, floor.cpu, read.wall, read.cpu, destroy.wall,
+                 destroy.cpu);
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
+// Cold figures: one fresh process of this program per run, one after the other.
+struct FreshRuns {
+    std::vector<double> floorWall, floorCpu, readWall, readCpu, destroyWall, destroyCpu;
+};
+
+FreshRuns runFreshProcesses(const char* program, int count)
+{
+    FreshRuns runs;
+    std::random_device seed;
+    const std::filesystem::path resultPath =
+        std::filesystem::temp_directory_path() / ("parser_bench_fresh_" + std::to_string(seed()) + ".txt");
+    for (int i = 0; i < count; ++i) {
+        const std::string command =
+            "\"" + std::string(program) + "\" --fresh-process \"" + resultPath.string() + "\"";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "a fresh process failed: %s\n", command.c_str());
+        }
+    }
+    std::ifstream results(resultPath);
+    Timing floor, read, destroy;
+    while (results >> floor.wall >> floor.cpu >> read.wall >> read.cpu >> destroy.wall >> destroy.cpu) {
+        runs.floorWall.push_back(floor.wall);
+        runs.floorCpu.push_back(floor.cpu);
+        runs.readWall.push_back(read.wall);
+        runs.readCpu.push_back(read.cpu);
+        runs.destroyWall.push_back(destroy.wall);
+        runs.destroyCpu.push_back(destroy.cpu);
+    }
+    results.close();
+    std::error_code ignored;
+    std::filesystem::remove(resultPath, ignored);
+    return runs;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string_view(argv[1]) == "--fresh-process") {
+        return runFreshProcess(argv[2]);
+    }
     int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
     const Content content = generate(20u * 1000u * 1000u);
     if (argc > 2) {
@@ -171,37 +289,19 @@ int main(int argc, char** argv)
     // Floor: split the same bytes into lines with memchr, nothing else.
     std::size_t lineCount = 0;
     std::size_t lineBytes = 0;
-    Task floor{[] {},
-               [&] {
-                   const char* p = content.text.data();
-                   const char* end = p + content.text.size();
-                   lineCount = 0;
-                   while (p < end) {
-                       const char* lf =
-                           static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-                       const char* lineEnd = lf != nullptr ? lf : end;
-                       lineBytes += static_cast<std::size_t>(lineEnd - p);
-                       ++lineCount;
-                       p = lineEnd + 1;
-                   }
-               },
-               [] {}};
+    Task floor{[] {}, [&] { lineCount = splitLines(content.text, lineBytes); }, [] {}};
 
-    // The parser: stream extraction of the whole file into a fresh Parser (destroyed untimed).
+    // The parser: stream extraction of the whole file into a fresh Parser, then its
+    // destruction (timed on its own).
     std::unique_ptr<tarnwick::editor::Parser> parser;
-    std::vector<double> destroySeconds;
     Task parse{[&] { parser = std::make_unique<tarnwick::editor::Parser>(false, false); },
                [&] {
                    tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
                    in >> *parser;
                },
-               [&] {
-                   Clock::time_point start = Clock::now();
-                   parser.reset();
-                   destroySeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-               }};
+               [&] { parser.reset(); }};
 
-    // Boost.PropertyTree's INFO reader on the same tree (destroyed untimed).
+    // Boost.PropertyTree's INFO reader on the same tree, then its destruction (timed on its own).
     std::unique_ptr<boost::property_tree::ptree> tree;
     std::unique_ptr<std::istringstream> infoStream;
     std::size_t infoTopLevel = 0;
@@ -209,11 +309,11 @@ int main(int argc, char** argv)
                   tree = std::make_unique<boost::property_tree::ptree>();
                   infoStream = std::make_unique<std::istringstream>(content.info);
               },
-              [&] { boost::property_tree::read_info(*infoStream, *tree); },
               [&] {
+                  boost::property_tree::read_info(*infoStream, *tree);
                   infoTopLevel = tree->size();
-                  tree.reset();
-              }};
+              },
+              [&] { tree.reset(); }};
 
     // The writer: the parsed tree into a string stream (one flush per line, as always).
     tarnwick::editor::Parser written(false, false);
@@ -227,6 +327,7 @@ int main(int argc, char** argv)
                [&] { writtenBytes = out->str().size(); }};
 
     runInterleaved({&floor, &parse, &info, &write}, runs);
+    const FreshRuns fresh = runFreshProcesses(argv[0], runs);
 
     const double infoMegabytes = static_cast<double>(content.info.size()) / 1e6;
     std::printf("first Parser read (cold memory): %.1f ms\n", parse.wall.front() * 1e3);
@@ -240,7 +341,7 @@ int main(int argc, char** argv)
     row("read_info (INFO syntax)", info, infoMegabytes);
     row("Parser write", write, static_cast<double>(writtenBytes) / 1e6);
     std::printf("Parser destroy (untimed above): %.1f ms; %zu lines; read_info top-level %zu\n",
-                median(destroySeconds) * 1e3, lineCount, infoTopLevel);
+                median(parse.finishWall) * 1e3, lineCount, infoTopLevel);
     const double wallVsInfo = median(info.wall) / median(parse.wall);
     const double cpuVsInfo = median(info.cpu) / median(parse.cpu);
     const double wallVsFloor = median(parse.wall) / median(floor.wall);
@@ -248,5 +349,39 @@ int main(int argc, char** argv)
     std::printf("Parser vs read_info: %.2fx faster (wall), %.2fx (CPU)   [goal >= 12x]\n", wallVsInfo, cpuVsInfo);
     std::printf("Parser vs floor:     1/%.2f of the floor (wall), 1/%.2f (CPU)   [goal >= 1/6]\n", wallVsFloor,
                 cpuVsFloor);
+
+    // The same with the destruction of the tree included, on both sides of a ratio.
+    std::printf("\nwarm, destruction included   %12s %12s %14s\n", "wall MB/s", "wall ms", "CPU ms");
+    auto rowWithFinish = [&](const char* name, const Task& task, double mb) {
+        const double wall = median(task.wallWithFinish());
+        std::printf("%-28s %12.1f %12.1f %14.1f\n", name, mb / wall, wall * 1e3, median(task.cpuWithFinish()) * 1e3);
+    };
+    rowWithFinish("Parser read + destroy", parse, megabytes);
+    rowWithFinish("read_info + destroy", info, infoMegabytes);
+    std::printf("Parser vs read_info, destruction included: %.2fx faster (wall), %.2fx (CPU)\n",
+                median(info.wallWithFinish()) / median(parse.wallWithFinish()),
+                median(info.cpuWithFinish()) / median(parse.cpuWithFinish()));
+    std::printf("Parser vs floor, destruction included:     1/%.2f of the floor (wall), 1/%.2f (CPU)\n",
+                median(parse.wallWithFinish()) / median(floor.wall), median(parse.cpuWithFinish()) / median(floor.cpu));
+
+    // Cold: the first parse of a fresh process, against the floor's first run in that process.
+    if (fresh.readWall.empty()) {
+        std::printf("\ncold: no fresh process reported a result\n");
+        return 1;
+    }
+    const std::vector<double> freshWall = sums(fresh.readWall, fresh.destroyWall);
+    const std::vector<double> freshCpu = sums(fresh.readCpu, fresh.destroyCpu);
+    std::printf("\ncold, first parse in a fresh process (median of %zu processes)\n", fresh.readWall.size());
+    std::printf("%-28s %12s %12s %14s\n", "", "wall MB/s", "wall ms", "CPU ms");
+    auto freshRow = [&](const char* name, const std::vector<double>& wall, const std::vector<double>& cpu) {
+        std::printf("%-28s %12.1f %12.1f %14.1f\n", name, megabytes / median(wall), median(wall) * 1e3,
+                    median(cpu) * 1e3);
+    };
+    freshRow("line-split floor (memchr)", fresh.floorWall, fresh.floorCpu);
+    freshRow("Parser read", fresh.readWall, fresh.readCpu);
+    freshRow("Parser destroy", fresh.destroyWall, fresh.destroyCpu);
+    freshRow("Parser read + destroy", freshWall, freshCpu);
+    std::printf("cold Parser read + destroy vs cold floor: 1/%.2f of the floor (wall), 1/%.2f (CPU)\n",
+                median(freshWall) / median(fresh.floorWall), median(freshCpu) / median(fresh.floorCpu));
     return lineBytes == 0 ? 1 : 0;
 }

@@ -409,7 +409,7 @@ bool GameOptionManager::valuesMatch(const OptionValueList& list)
         case 1: match = util::convertFromString(entry.second, false) == option->getBoolean(); break;
         case 2: match = util::convertFromString(entry.second, 0) == option->getInt(); break;
         case 3:
-            match = std::fabs(option->getFloat() - util::convertFromString(entry.second, 0.0f)) < 0.00001f;
+            match = std::fabs(option->getFloat() - util::convertFromString(entry.second, 0.0f)) < 0.00001;
             break;
         default: {
             // An option without text matches the empty text.

@@ -1,5 +1,11 @@
 // Text to and from bool, int and float: strict logged parsing with a default, the canonical
 // fixed-notation text form, and the quiet decimal reader of the option table.
+
+// Numbers are read the same whatever global C++ locale a program installs: Boost's integer
+// reader otherwise takes the global locale's thousands separator ("1.000" as 1000 where "."
+// groups digits). Must come before any Boost header.
+#define BOOST_LEXICAL_CAST_ASSUME_C_LOCALE
+
 #include "parser/StringConversion.h"
 
 #include "support/Logger.h"
@@ -8,8 +14,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <istream>
 #include <locale>
 #include <sstream>
+#include <streambuf>
 
 namespace util {
 
@@ -23,7 +31,7 @@ bool isDigit(char c)
 // Optional sign, then digits with an optional point and fraction (at least one digit on one
 // side of the point), then an optional exponent with optional sign and at least one digit.
 // This is the decimal form of stream extraction; it leaves out the words inf, infinity and
-// nan and the hexadecimal form, which the number parser behind lexical_cast would take.
+// nan and the hexadecimal form, which some libraries' number parsers take.
 bool isDecimalFloatForm(std::string_view text)
 {
     std::size_t i = 0;
@@ -92,6 +100,38 @@ bool tryConvertWhole(std::string_view text, T& value)
     return ok;
 }
 
+// The whole text as one float by stream extraction in the classic locale (the decimal point
+// is "." and nothing groups digits, whatever the global locale says), without skipping
+// leading whitespace; the extraction must end exactly at the end of the text.
+bool tryConvertClassicFloat(std::string_view text, float& value)
+{
+    // Reads the text in place.
+    struct TextBuffer : std::streambuf {
+        explicit TextBuffer(std::string_view text)
+        {
+            char* begin = const_cast<char*>(text.data());
+            setg(begin, begin, begin + text.size());
+        }
+    };
+    if (text.empty()) {
+        return false;
+    }
+    try {
+        TextBuffer buffer(text);
+        std::istream in(&buffer);
+        in.imbue(std::locale::classic());
+        in.unsetf(std::ios::skipws);
+        float converted = 0.0f;
+        if (!(in >> converted) || in.get() != std::char_traits<char>::eof()) {
+            return false;
+        }
+        value = converted;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // The whole text as one value of T, or the default (with the failure report unless the
 // text is empty).
 template <typename T>
@@ -142,7 +182,7 @@ bool tryConvertFromString(std::string_view text, int& value)
 
 bool tryConvertFromString(std::string_view text, float& value)
 {
-    return isDecimalFloatForm(text) && tryConvertWhole(text, value);
+    return isDecimalFloatForm(text) && tryConvertClassicFloat(text, value);
 }
 
 bool convertFromString(std::string_view text, bool defaultValue)

@@ -12,6 +12,8 @@ namespace util {
 //   int   - optional sign and decimal digits within the 32-bit signed range;
 //   float - optional sign, digits, optional point and fraction, optional exponent (finite
 //           decimal numbers only: "inf", "nan" and hexadecimal forms are refused).
+// The results do not depend on the global C++ locale: the decimal point is always "." and
+// no character groups digits.
 // An empty text returns defaultValue silently. Any other text that does not convert logs
 // "convertFromString - Conversion failed, using default value." (warning) and the text
 // (debugDetail), and returns defaultValue.

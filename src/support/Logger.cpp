@@ -2,7 +2,9 @@
 #include "support/Logger.h"
 
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace util {
 
@@ -10,11 +12,14 @@ namespace {
 
 Logger* instance = nullptr;
 
-// One lock for the whole process, created once and kept until the process ends, so that
-// replacing the instance never races a writer that still holds it.
-std::recursive_mutex& processLock()
+// The one lock of the whole process that serialises the writing of messages. A Logger creates
+// it unless it exists (has_value() is the flag that keeps it from being created twice) and
+// deletes it when the Logger is destroyed. The holder itself is never destroyed, so no static
+// destructor runs over it while a logger may still be in use at process exit.
+std::optional<std::recursive_mutex>& processLock()
 {
-    static std::recursive_mutex* lock = new std::recursive_mutex();
+    static std::optional<std::recursive_mutex>* const lock =
+        std::make_unique<std::optional<std::recursive_mutex>>().release();
     return *lock;
 }
 
@@ -46,6 +51,11 @@ Logger& Logger::getInstance()
     return *instance;
 }
 
+bool Logger::hasProcessLock()
+{
+    return processLock().has_value();
+}
+
 void Logger::destroyInstance()
 {
     delete instance;
@@ -55,11 +65,14 @@ void Logger::destroyInstance()
 Logger::Logger(const char* name)
     : logLevel(0), fileName(name != nullptr ? name : ""), file(nullptr)
 {
-    processLock();
+    std::optional<std::recursive_mutex>& lock = processLock();
+    if (!lock.has_value())
+        lock.emplace();
 }
 
 Logger::~Logger()
 {
+    processLock().reset();
     if (file != nullptr)
         std::fclose(file);
 }
@@ -81,7 +94,7 @@ void Logger::write(int threshold, const char* prefix, const char* text)
 {
     if (logLevel < threshold)
         return;
-    std::lock_guard<std::recursive_mutex> hold(processLock());
+    std::lock_guard<std::recursive_mutex> hold(*processLock());
     writePiece(prefix, false);
     writePiece(text != nullptr ? text : "(null)", true);
 }

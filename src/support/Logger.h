@@ -15,8 +15,11 @@ public:
     static void createInstance(const char* fileName);
     // The current instance; creates one for "logs/log.txt" when there is none.
     static Logger& getInstance();
-    // Destroys the current instance (closing its file) and clears the pointer.
+    // Destroys the current instance (deleting the process-wide lock, closing its file) and
+    // clears the pointer.
     static void destroyInstance();
+    // Whether the process-wide lock exists: an instance creates it, its destruction deletes it.
+    static bool hasProcessLock();
 
     // Messages. A null text is written as "(null)"; texts are never format strings.
     // Nothing is written unless the log level admits the severity (error 1, warning 2,

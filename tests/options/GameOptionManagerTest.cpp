@@ -356,6 +356,14 @@ TEST_F(GameOptionManagerTest, ValuesMatchComparesByTypeWithFloatTolerance)
         EXPECT_EQ(manager.valuesMatch(c.list), c.matches) << names;
     }
 
+    // The tolerance is the double 0.00001: a float difference of 0.00001f (9.99999975e-06,
+    // just below it) still matches, the next float above it does not.
+    manager.applyValues({{"gamma", "0.00001"}});
+    EXPECT_TRUE(manager.valuesMatch({{"gamma", "0"}}));
+    manager.applyValues({{"gamma", "0.0000100000006"}});
+    EXPECT_GT(manager.getOption("gamma")->getFloat(), 0.00001);
+    EXPECT_FALSE(manager.valuesMatch({{"gamma", "0"}}));
+
     manager.getOption("windowed")->setReadOnly();
     manager.applyValues({{"windowed", "1"}});
     EXPECT_TRUE(manager.valuesMatch({{"windowed", "0"}}));

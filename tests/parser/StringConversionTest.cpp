@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <locale>
 
 using util::convertFromString;
 using util::convertToString;
@@ -113,6 +114,47 @@ TEST(ConvertFromString, Float)
         {"1,5", 2.0f, 2.0f, true},
         {"1e40", 2.0f, 2.0f, true},
     });
+}
+
+// A global C++ locale whose decimal point is "," and whose thousands separator is ".",
+// grouping by three, installed for the duration of one test.
+class CommaDecimalLocale : public ::testing::Test {
+protected:
+    struct CommaPunct : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+
+    void SetUp() override { previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct)); }
+    void TearDown() override { std::locale::global(previous); }
+
+    std::locale previous;
+};
+
+TEST_F(CommaDecimalLocale, ReadingAndWritingIgnoreTheGlobalLocale)
+{
+    ASSERT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), ',');
+    checkCases<float>({
+        {"0.5", 2.0f, 0.5f, false},
+        {"1.000", 2.0f, 1.0f, false},
+        {"-9.81", 2.0f, -9.81f, false},
+        {"1.5e3", 2.0f, 1500.0f, false},
+        {"1,5", 2.0f, 2.0f, true},
+        {"1.000,5", 2.0f, 2.0f, true},
+    });
+    checkCases<int>({
+        {"1000", 5, 1000, false},
+        {"-1234567", 5, -1234567, false},
+        {"1.000", 5, 5, true},
+        {"-1.000.000", 5, 5, true},
+    });
+    checkCases<bool>({
+        {"1", false, true, false},
+        {"1.000", true, true, true},
+    });
+    EXPECT_EQ(convertToString(0.5f), "0.500000");
+    EXPECT_EQ(convertToString(1234567), "1234567");
 }
 
 TEST(ConvertToString, CanonicalForms)

@@ -127,6 +127,24 @@ TEST_F(LoggerTest, SecondCreateInstanceStartsItsOwnFile)
     EXPECT_EQ(bodyOf(testsupport::readFile("second.log")), "ERROR: two\r\n");
 }
 
+TEST_F(LoggerTest, ProcessLockExistsExactlyWhileAnInstanceDoes)
+{
+    Logger::destroyInstance();
+    EXPECT_FALSE(Logger::hasProcessLock());
+    Logger::createInstance("lock.log");
+    EXPECT_TRUE(Logger::hasProcessLock());
+    // Replacing the instance deletes the old lock and creates a new one that works.
+    Logger::createInstance("lock.log");
+    EXPECT_TRUE(Logger::hasProcessLock());
+    Logger::getInstance().setLogLevel(1);
+    Logger::getInstance().error("after replacing");
+    EXPECT_EQ(bodyOf(testsupport::readFile("lock.log")), "ERROR: after replacing\r\n");
+    Logger::destroyInstance();
+    EXPECT_FALSE(Logger::hasProcessLock());
+    Logger::getInstance();
+    EXPECT_TRUE(Logger::hasProcessLock());
+}
+
 TEST_F(LoggerTest, LinesOfConcurrentThreadsNeverInterleave)
 {
     Logger::createInstance("threads.log");
