@@ -1,81 +1,16 @@
 // The application object: the start-up sequence and the message loop; implements LauncherApp.h.
 #include "launcher/LauncherApp.h"
 
-#include "filesystem/FilePackageManager.h"
-#include "filesystem/StandardPackage.h"
-#include "filesystem/ZipPackage.h"
-#include "mods/ModManager.h"
-#include "options/GameConfigs.h"
-#include "options/GameOption.h"
+#include "launcher/GameData.h"
 #include "options/GameOptionManager.h"
 
 namespace tarnwick::launcher {
 
-namespace {
-
-constexpr int speechLanguageId = 71;
-constexpr int menuLanguageId = 72;
-constexpr int subtitleLanguageId = 73;
-
-int optionInt(game::GameOptionManager& options, int id)
-{
-    game::GameOption* option = options.getOption(id);
-    return option != nullptr ? option->getInt() : 0;
-}
-
-void setOptionInt(game::GameOptionManager& options, int id, int value)
-{
-    if (game::GameOption* option = options.getOption(id))
-        option->setInt(value);
-}
-
-// Loose files of the game directory override every archive; a higher-numbered archive
-// overrides a lower one.
-void mountGameData()
-{
-    filesystem::FilePackageManager& files = filesystem::FilePackageManager::getInstance();
-    auto directory = std::make_shared<filesystem::StandardPackage>();
-    auto data1 = std::make_shared<filesystem::ZipPackage>("data1.vdz");
-    auto data2 = std::make_shared<filesystem::ZipPackage>("data2.vdz");
-    auto data3 = std::make_shared<filesystem::ZipPackage>("data3.vdz");
-    auto data4 = std::make_shared<filesystem::ZipPackage>("data4.vdz");
-    files.addPackage(directory, 999);
-    files.addPackage(data1, 1);
-    files.addPackage(data2, 2);
-    files.addPackage(data3, 3);
-    files.addPackage(data4, 4);
-}
-
-} // namespace
-
 LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
 {
     mountGameData();
-
-    // First pass in the base directory, only to keep the player's three language choices.
-    int menuLanguage = 0;
-    int speechLanguage = 0;
-    int subtitleLanguage = 0;
-    {
-        game::GameOptionManager& options = game::GameOptionManager::getInstance();
-        options.load();
-        menuLanguage = optionInt(options, menuLanguageId);
-        speechLanguage = optionInt(options, speechLanguageId);
-        subtitleLanguage = optionInt(options, subtitleLanguageId);
-    }
-    // Destroying the manager saves the base directory's option file; the store goes next so
-    // that the second pass starts from the built-in definitions.
-    game::GameOptionManager::destroyInstance();
-    game::GameConfigs::destroyInstance();
-
-    game::getModManager().enterActiveModFolder();
-
-    // Second pass: with a mod active, its own option files now take effect.
-    game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    options.load();
-    setOptionInt(options, menuLanguageId, menuLanguage);
-    setOptionInt(options, speechLanguageId, speechLanguage);
-    setOptionInt(options, subtitleLanguageId, subtitleLanguage);
+    // Destroying the first pass's manager saves the base directory's option file.
+    loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
 
     window = std::make_unique<LauncherWindow>(backend);
 }
