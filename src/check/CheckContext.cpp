@@ -79,6 +79,19 @@ std::string CheckContext::displayName(const std::string& virtualPath) const
     return displayDiskPath(path);
 }
 
+bool CheckContext::insideModFolder() const
+{
+    std::error_code error;
+    return std::filesystem::current_path(error) != gameDirectory;
+}
+
+std::string CheckContext::missingFileHint() const
+{
+    return insideModFolder() ? "; while a mod is active the launcher sees the loose files of the mod's folder and "
+                               "the data packages, not the loose files of the game directory"
+                             : std::string();
+}
+
 CheckedFile CheckContext::readVirtual(const std::string& virtualPath) const
 {
     CheckedFile file;

@@ -36,6 +36,11 @@ struct CheckContext {
     // A path on disk relative to the current directory, shown relative to the game directory.
     std::string displayDiskPath(const std::string& path) const;
 
+    // True while the working directory is a mod's folder (the launcher's second start-up pass).
+    bool insideModFolder() const;
+    // For findings about files that are missing: what a mod's folder changes about finding them.
+    std::string missingFileHint() const;
+
     // Reads virtualPath through the file package manager (as the launcher does) and reports a
     // brace that shares its line with a group name.
     CheckedFile readVirtual(const std::string& virtualPath) const;

@@ -119,7 +119,8 @@ LocaleResult checkLocale(const CheckContext& context)
     std::vector<int> indices;
     if (!list.found) {
         findings.error(list.display, "", "missing-file",
-                       "the locale list is missing: no language is defined and every text is missing");
+                       "the locale list is missing: no language is defined and every text is missing" +
+                           context.missingFileHint());
     }
     const ParserGroup& ids = list.root().getSubGroup("Ids");
     for (int k = 0; k < ids.getValueCount(); ++k) {
@@ -143,7 +144,7 @@ LocaleResult checkLocale(const CheckContext& context)
     result.configurationDisplay = configuration.display;
     if (!configuration.found) {
         findings.error(configuration.display, "", "missing-file",
-                       "the bank configuration is missing: the launcher has no texts");
+                       "the bank configuration is missing: the launcher has no texts" + context.missingFileHint());
     } else {
         for (const char* bank : launcherBanks) {
             if (!hasSubGroup(configuration.root(), bank))
