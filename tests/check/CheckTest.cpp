@@ -411,6 +411,19 @@ TEST_F(CheckPackagesTest, DamagedMemberAndNamesThatDifferInLetterCase)
                               "launcher reads zeros in its place"}));
 }
 
+TEST_F(CheckPackagesTest, ArchiveWhoseDirectoryEndsEarly)
+{
+    writeZip(game() / "data4.vdz", {{"data/one.txt", "1"}, {"data/two.txt", "2"}});
+    // The end record claims a third member that the directory does not hold.
+    std::string bytes = testsupport::readFile(game() / "data4.vdz");
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    bytes[end + 8] = 3;
+    bytes[end + 10] = 3;
+    testsupport::writeFile(game() / "data4.vdz", bytes);
+    EXPECT_EQ(check(), Lines{"data4.vdz: error: damaged-package: the member list ends after 2 of 3 members"});
+}
+
 TEST_F(CheckPackagesTest, FindingsNameTheArchiveThatServesAFile)
 {
     fs::remove(game() / "data/misc/default_game_options.txt");
