@@ -6,6 +6,7 @@
 #include "filesystem/FileAccess.h"
 #include "mods/ModManager.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tarnwick::check {
@@ -34,10 +35,18 @@ bool isPlainFolderName(const std::string& name)
 void checkMods(const CheckContext& context)
 {
     Findings& findings = *context.findings;
-    // Folders in the order the mod manager's scan meets them; a name met again replaces the
-    // earlier folder.
-    std::map<std::string, std::string> folderOfName;
-    for (const filesystem::platform::DirEntry& entry : filesystem::platform::listDirectory("mods", "*")) {
+    game::ModManager& mods = game::getModManager();
+    // The folders the mod manager kept: of two mods with one name only the one it met later.
+    std::set<std::string> kept;
+    for (int i = 0; i < mods.getModCount(); ++i)
+        kept.insert(mods.getModFolderName(i));
+
+    // Findings in name order, whatever order the platform lists the folders in.
+    std::vector<filesystem::platform::DirEntry> folders = filesystem::platform::listDirectory("mods", "*");
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::map<std::string, std::vector<std::string>> foldersOfName;
+    for (const filesystem::platform::DirEntry& entry : folders) {
         if (!entry.isDirectory || skippedByScan(entry.name))
             continue;
         const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt");
@@ -52,20 +61,27 @@ void checkMods(const CheckContext& context)
                            "folder \"" + entry.name + "\" is not a mod");
             continue;
         }
-        const std::string name(description.root().getLine(0));
-        const auto earlier = folderOfName.find(name);
-        if (earlier != folderOfName.end()) {
-            findings.error(context.displayDiskPath("mods/" + earlier->second + "/description.txt"), "",
-                           "duplicate-mod-name",
-                           "mod name \"" + name + "\" is also the name of mods/" + entry.name +
-                               ": the launcher lists the name twice and both entries choose mods/" +
-                               lowerCase(entry.name));
+        foldersOfName[std::string(description.root().getLine(0))].push_back(entry.name);
+    }
+    for (const auto& [name, named] : foldersOfName) {
+        if (named.size() < 2)
+            continue;
+        std::string winner;
+        for (const std::string& folder : named) {
+            if (kept.count(lowerCase(folder)) != 0)
+                winner = folder;
         }
-        folderOfName[name] = entry.name;
+        for (const std::string& folder : named) {
+            if (folder == winner)
+                continue;
+            findings.error(context.displayDiskPath("mods/" + folder + "/description.txt"), "", "duplicate-mod-name",
+                           "mod name \"" + name + "\" is also the name of mods/" + winner +
+                               ": the launcher lists the name twice and both entries choose mods/" +
+                               lowerCase(winner));
+        }
     }
 
     const CheckedFile active = context.readDisk("mods/active.txt");
-    game::ModManager& mods = game::getModManager();
     const std::string& name = mods.getActiveModName();
     if (name.empty() || mods.getActiveModIndex() >= 0)
         return;
