@@ -16,6 +16,8 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 step "native: tests"
 ctest --preset native -j "$jobs"
+step "native: the demo game directory checks clean"
+build/native/src/check/velmora_check --all-mods build/native/demo-game
 
 step "fuzz: every reader of outside bytes, ${FUZZ_SECONDS:=10} s each"
 FUZZ_SECONDS="$FUZZ_SECONDS" bash scripts/fuzz.sh

@@ -2,33 +2,12 @@
 #include "launcher/LauncherApp.h"
 
 #include "filesystem/FilePackageManager.h"
-#include "filesystem/StandardPackage.h"
-#include "filesystem/ZipPackage.h"
-#include "mods/ModManager.h"
-#include "options/GameConfigs.h"
+#include "launcher/GameData.h"
 #include "options/GameOptionManager.h"
-#include "options/OptionAccess.h"
 
 namespace tarnwick::launcher {
 
 namespace {
-
-// Loose files of the game directory override every archive; a higher-numbered archive
-// overrides a lower one.
-void mountGameData()
-{
-    filesystem::FilePackageManager& files = filesystem::FilePackageManager::getInstance();
-    auto directory = std::make_shared<filesystem::StandardPackage>();
-    auto data1 = std::make_shared<filesystem::ZipPackage>("data1.vdz");
-    auto data2 = std::make_shared<filesystem::ZipPackage>("data2.vdz");
-    auto data3 = std::make_shared<filesystem::ZipPackage>("data3.vdz");
-    auto data4 = std::make_shared<filesystem::ZipPackage>("data4.vdz");
-    files.addPackage(directory, 999);
-    files.addPackage(data1, 1);
-    files.addPackage(data2, 2);
-    files.addPackage(data3, 3);
-    files.addPackage(data4, 4);
-}
 
 // A game directory has its locale list or its launcher configuration, loose or packed.
 bool findGameData()
@@ -54,29 +33,8 @@ LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
         backend.windows.showErrorMessage(missingGameDataCaption, missingGameDataText(backend.shell.getCurrentDirectory()));
         return;
     }
-
-    // First pass in the base directory, only to keep the player's three language choices.
-    int menuLanguage = 0;
-    int speechLanguage = 0;
-    int subtitleLanguage = 0;
-    {
-        game::GameOptionManager::getInstance().load();
-        menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
-        speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
-        subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
-    }
-    // Destroying the manager saves the base directory's option file; the store goes next so
-    // that the second pass starts from the built-in definitions.
-    game::GameOptionManager::destroyInstance();
-    game::GameConfigs::destroyInstance();
-
-    game::getModManager().enterActiveModFolder();
-
-    // Second pass: with a mod active, its own option files now take effect.
-    game::GameOptionManager::getInstance().load();
-    game::setOptionInt(game::menuLanguageOptionId, menuLanguage);
-    game::setOptionInt(game::speechLanguageOptionId, speechLanguage);
-    game::setOptionInt(game::subtitleLanguageOptionId, subtitleLanguage);
+    // Destroying the first pass's manager saves the base directory's option file.
+    loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
 
     window = std::make_unique<LauncherWindow>(backend);
 }

@@ -95,16 +95,23 @@ bool LauncherSetting::isLocked() const
     return namesAnOption;
 }
 
-void LauncherSettings::load()
+std::string LauncherSettings::getConfigurationPath()
 {
     std::string path = configurationPath;
     if (game::getModManager().getActiveModIndex() >= 0)
         path = "..\\..\\" + path;
+    return path;
+}
 
+void LauncherSettings::load()
+{
     editor::Parser parser(true, true);
-    filesystem::FilePackageManager::getInstance().getFile(path) >> parser;
+    filesystem::FilePackageManager::getInstance().getFile(getConfigurationPath()) >> parser;
+    loadFrom(parser.getRootGroup());
+}
 
-    const editor::ParserGroup& root = parser.getRootGroup();
+void LauncherSettings::loadFrom(const editor::ParserGroup& root)
+{
     for (int s = 0; s < root.getSubGroupCount(); ++s) {
         const std::string settingName(root.getSubGroupName(s));
         const editor::ParserGroup& settingGroup = root.getSubGroup(s);

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace tarnwick::editor {
+class ParserGroup;
+}
+
 namespace tarnwick::launcher {
 
 // One setting: value names and their option lists, by position. An empty name marks a hole
@@ -60,6 +64,9 @@ private:
 class LauncherSettings {
 public:
     static constexpr const char* configurationPath = "data/misc/launcher_conf.txt";
+    // The path load() reads: configurationPath, with "..\..\" before it while a mod is
+    // active, so that from inside the mod's folder it reaches the base directory's loose file.
+    static std::string getConfigurationPath();
 
     // Reads the configuration file through the file package manager ("..\..\" before the path
     // when a mod is active, so that from inside the mod's folder it reaches the base
@@ -68,6 +75,10 @@ public:
     // in a setting's group are not used (and reported as unreferenced by the parser).
     // A "_POSITION" text that is not an integer gives -1 (append) with the conversion warning.
     void load();
+    // What load() does with the file's tree: adds every setting of root not present yet.
+    // Tools that inspect the file use it on a tree of their own, so that the keys it reads
+    // are marked as read exactly as the launcher marks them.
+    void loadFrom(const editor::ParserGroup& root);
 
     // An empty list / the empty text / nothing for a setting that does not exist.
     std::vector<std::string> getValueNames(const std::string& setting) const;

@@ -1,6 +1,7 @@
 // LocaleResource: text storage of one bank in one language.
 #include "locale/LocaleResource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace util {
@@ -25,6 +26,16 @@ void LocaleResource::set(const char* key, const char* text)
 std::string& LocaleResource::getTextForChange(const std::string& key)
 {
     return texts[key];
+}
+
+std::vector<std::string> LocaleResource::getKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(texts.size());
+    for (const auto& entry : texts)
+        keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 } // namespace util

@@ -26,6 +26,8 @@ public:
     void clearPendingReferences() { pendingReferences.clear(); }
 
     int getTextCount() const { return static_cast<int>(texts.size()); }
+    // Every stored key, in byte order (for tools that compare banks).
+    std::vector<std::string> getKeys() const;
 
 private:
     std::unordered_map<std::string, std::string> texts;

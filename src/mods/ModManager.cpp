@@ -142,14 +142,28 @@ void ModManager::readActiveMod()
     if (!readFirstFreeLine("mods/active.txt", name))
         return;
     data->activeModName = name;
+    findActiveModIndex();
+}
+
+void ModManager::findActiveModIndex()
+{
+    data->activeModIndex = -1;
+    if (data->activeModName.empty())
+        return;
     for (const auto& [displayName, folder] : data->modFolders) {
-        if (folder == name) {
+        if (folder == data->activeModName) {
             const auto position =
                 std::lower_bound(data->modNames.begin(), data->modNames.end(), displayName);
             data->activeModIndex = static_cast<int>(position - data->modNames.begin());
             return;
         }
     }
+}
+
+void ModManager::setActiveModName(const std::string& folder)
+{
+    data->activeModName = folder;
+    findActiveModIndex();
 }
 
 int ModManager::getActiveModIndex() const

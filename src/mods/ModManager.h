@@ -52,11 +52,15 @@ public:
     // Test support: repeats construction in the current working directory (base directory,
     // scan, active mod), as if the process had been started there.
     void reinitialize();
+    // Tool support: takes folder as the active mod's name, as if "mods/active.txt" named it
+    // (the empty text: no mod), and finds its index the same way. Nothing is written.
+    void setActiveModName(const std::string& folder);
 
 private:
     struct Data;
     void scanMods();
     void readActiveMod();
+    void findActiveModIndex();
 
     std::unique_ptr<Data> data;
 };

@@ -86,6 +86,17 @@ GameOptionManager& GameOptionManager::getInstance()
 
 void GameOptionManager::destroyInstance() { instanceHolder().reset(); }
 
+void GameOptionManager::discardInstance()
+{
+    std::unique_ptr<GameOptionManager>& holder = instanceHolder();
+    if (!holder)
+        return;
+    // Without options the destructor has nothing to save.
+    holder->byId.fill(nullptr);
+    holder->options.clear();
+    holder.reset();
+}
+
 void GameOptionManager::setFileReplacer(FileReplacer replacer)
 {
     currentReplacer = replacer ? replacer : &replaceFile;

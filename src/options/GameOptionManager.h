@@ -25,6 +25,9 @@ public:
     // Destroys the manager (saving first when it holds options); the next getInstance
     // creates a new one. Harmless when there is none.
     static void destroyInstance();
+    // Destroys the manager without saving, for tools that only inspect the options and must
+    // leave the game directory untouched. Harmless when there is none.
+    static void discardInstance();
 
     // Creates one option per table row and gives each its value from the developer file
     // ("config/dev/dev_options.txt", only when it exists on disk), the locked file, the

@@ -1,0 +1,58 @@
+// What every check of one run shares: the game directory, the packages the launcher mounted,
+// the findings, and the reading of a file the way the launcher reads it, with the checks that
+// apply to every file (a group brace on its name's line) and the unread-key report.
+#pragma once
+
+#include "check/Findings.h"
+#include "launcher/GameData.h"
+#include "parser/Parser.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick::check {
+
+// One file as read for a check: the name findings use, whether any package had it, its tree.
+struct CheckedFile {
+    std::string display;
+    bool found = false;
+    std::unique_ptr<editor::Parser> parser;
+
+    const editor::ParserGroup& root() const { return parser->getRootGroup(); }
+};
+
+struct CheckContext {
+    std::filesystem::path gameDirectory; // absolute
+    std::vector<launcher::MountedPackage> packages;
+    Findings* findings = nullptr;
+
+    // The name under which findings show the file that the launcher reads for virtualPath in
+    // the current directory: the loose file's path relative to the game directory, or
+    // "dataN.vdz/<path>" for a package member. A file that no package has is shown at the
+    // loose path where the launcher looks first.
+    std::string displayName(const std::string& virtualPath) const;
+    // A path on disk relative to the current directory, shown relative to the game directory.
+    std::string displayDiskPath(const std::string& path) const;
+
+    // True while the working directory is a mod's folder (the launcher's second start-up pass).
+    bool insideModFolder() const;
+    // For findings about files that are missing: what a mod's folder changes about finding them.
+    std::string missingFileHint() const;
+
+    // Reads virtualPath through the file package manager (as the launcher does) and reports a
+    // brace that shares its line with a group name.
+    CheckedFile readVirtual(const std::string& virtualPath) const;
+    // Reads a file straight from disk (as the mod manager does), with the same report.
+    CheckedFile readDisk(const std::string& path) const;
+
+    // Reports, as unread-key warnings with their group paths, the keys of file that nothing
+    // has read, as the parser's own unreferenced-key walk finds them. hint ends each message.
+    void reportUnreadKeys(const CheckedFile& file, const std::string& hint) const;
+};
+
+// "Group/Sub" paths: name alone at the top level.
+std::string joinPath(const std::string& path, const std::string& name);
+
+} // namespace tarnwick::check

@@ -1,0 +1,50 @@
+// The checks of one run of the checker, each over one kind of file the launcher reads.
+#pragma once
+
+#include "check/CheckContext.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarnwick::check {
+
+// The texts of one language as the launcher would load them with every bank in it.
+struct LanguageTexts {
+    int index = 0;
+    std::string id;
+    std::set<std::string> guiKeys;
+};
+
+// Where each key of a bank is defined in one language: key -> bank-configuration line (with
+// "$$" still in it) of the last file that defines it.
+using KeyOrigins = std::map<std::string, std::string>;
+
+struct LocaleResult {
+    std::vector<LanguageTexts> languages;
+    // Per bank name, per language id, the keys and where they come from.
+    std::map<std::string, std::map<std::string, KeyOrigins>> bankKeys;
+    std::string configurationDisplay; // display name of data/locale/configuration.txt
+    // "bank/id" of the banks that a missing file left incomplete in that language.
+    std::set<std::string> incompleteBanks;
+};
+
+// Mods below "mods" and "mods/active.txt". Run in the game directory.
+void checkMods(const CheckContext& context);
+// The data packages "data1.vdz" to "data4.vdz": opened, undamaged, no member names that
+// differ only in letter case. unopenable names those the launcher's own package could not open.
+void checkPackages(const CheckContext& context, const std::set<std::string>& unopenable);
+// The four option files as the option manager reads them in the current directory.
+void checkOptionFiles(const CheckContext& context);
+// The locale list, the bank configuration, every bank file in every language, references and
+// the keys the launcher asks for.
+LocaleResult checkLocale(const CheckContext& context);
+// The launcher configuration as the dialogs use it, with the options now loaded. Returns the
+// value names that the dialogs look up as texts.
+std::set<std::string> checkLauncherSettings(const CheckContext& context, const LocaleResult& locale);
+// Keys that some languages of a bank have and others lack (skipping those in alreadyReported).
+void checkTranslations(const CheckContext& context, const LocaleResult& locale,
+                       const std::set<std::string>& alreadyReported);
+
+} // namespace tarnwick::check

@@ -1,0 +1,107 @@
+// The mods below "mods" and the active-mod file: folders that are no mod, mods that share a
+// name, and an active name that names no mod, is no plain folder name, or differs from the
+// mod's folder name in letter case.
+#include "check/Checks.h"
+
+#include "filesystem/FileAccess.h"
+#include "mods/ModManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tarnwick::check {
+
+namespace {
+
+bool skippedByScan(const std::string& name)
+{
+    return name == "." || name == ".." || name == "CVS" || name == ".svn" || name == "dev";
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isPlainFolderName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+} // namespace
+
+void checkMods(const CheckContext& context)
+{
+    Findings& findings = *context.findings;
+    game::ModManager& mods = game::getModManager();
+    // The folders the mod manager kept: of two mods with one name only the one it met later.
+    std::set<std::string> kept;
+    for (int i = 0; i < mods.getModCount(); ++i)
+        kept.insert(mods.getModFolderName(i));
+
+    // Findings in name order, whatever order the platform lists the folders in.
+    std::vector<filesystem::platform::DirEntry> folders = filesystem::platform::listDirectory("mods", "*");
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::map<std::string, std::vector<std::string>> foldersOfName;
+    for (const filesystem::platform::DirEntry& entry : folders) {
+        if (!entry.isDirectory || skippedByScan(entry.name))
+            continue;
+        const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt");
+        if (!description.found) {
+            findings.warning(description.display, "", "mod-no-description",
+                             "missing or empty: the folder \"" + entry.name + "\" is not a mod");
+            continue;
+        }
+        if (description.root().getLineCount() == 0) {
+            findings.error(description.display, "", "mod-no-name",
+                           "no line gives the mod's name (the first line that is not \"key = value\"): the "
+                           "folder \"" + entry.name + "\" is not a mod");
+            continue;
+        }
+        foldersOfName[std::string(description.root().getLine(0))].push_back(entry.name);
+    }
+    for (const auto& [name, named] : foldersOfName) {
+        if (named.size() < 2)
+            continue;
+        std::string winner;
+        for (const std::string& folder : named) {
+            if (kept.count(lowerCase(folder)) != 0)
+                winner = folder;
+        }
+        for (const std::string& folder : named) {
+            if (folder == winner)
+                continue;
+            findings.error(context.displayDiskPath("mods/" + folder + "/description.txt"), "", "duplicate-mod-name",
+                           "mod name \"" + name + "\" is also the name of mods/" + winner +
+                               ": the launcher lists the name twice and both entries choose mods/" +
+                               lowerCase(winner));
+        }
+    }
+
+    const CheckedFile active = context.readDisk("mods/active.txt");
+    const std::string& name = mods.getActiveModName();
+    if (name.empty() || mods.getActiveModIndex() >= 0)
+        return;
+    if (!isPlainFolderName(name)) {
+        findings.error(active.display, "", "active-mod-unsafe",
+                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod");
+        return;
+    }
+    for (int i = 0; i < mods.getModCount(); ++i) {
+        const std::string folder = mods.getModFolderName(i);
+        if (lowerCase(folder) == lowerCase(name)) {
+            findings.error(active.display, "", "active-mod-case",
+                           "\"" + name + "\" differs from the mod folder name \"" + folder +
+                               "\" in letter case: the launcher enters the folder but starts the game without "
+                               "the mod's arguments; write \"" + folder + "\"");
+            return;
+        }
+    }
+    findings.error(active.display, "", "active-mod-missing",
+                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod");
+}
+
+} // namespace tarnwick::check

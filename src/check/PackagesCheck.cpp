@@ -1,0 +1,102 @@
+// The data packages "data1.vdz" to "data4.vdz": archives the launcher cannot open, members
+// that cannot be decompressed, and member names that differ only in letter case.
+#include "check/Checks.h"
+
+#include "filesystem/ZipFileIo.h"
+#include "filesystem/ZipIndex.h"
+
+#include <minizip/unzip.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tarnwick::check {
+
+namespace {
+
+std::string indexKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(filesystem::zipKeyByte(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Inflates the current member whole; false when it is damaged (a read error or a wrong CRC).
+bool memberReadsCleanly(unzFile archive, std::uint64_t size)
+{
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return false;
+    std::vector<char> buffer(64 * 1024);
+    std::uint64_t total = 0;
+    int read = 0;
+    while ((read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+        total += static_cast<std::uint64_t>(read);
+    const int closed = unzCloseCurrentFile(archive);
+    return read == 0 && closed == UNZ_OK && total == size;
+}
+
+void checkArchive(const CheckContext& context, const std::string& archiveName)
+{
+    Findings& findings = *context.findings;
+    filesystem::ZipFileIo io;
+    unzFile archive = unzOpen2_64(archiveName.c_str(), io.functions());
+    if (archive == nullptr)
+        return;
+    std::map<std::string, std::string> seen; // index key -> member name
+    unz_global_info64 global{};
+    const bool counted = unzGetGlobalInfo64(archive, &global) == UNZ_OK;
+    std::uint64_t members = 0;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        ++members;
+        char name[filesystem::ZipIndex::maxKeyLength + 1] = {};
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            findings.error(archiveName, "", "damaged-package",
+                           "the directory entry of member " + std::to_string(members) + " cannot be read");
+            break;
+        }
+        if (info.uncompressed_size == 0)
+            continue; // the launcher never sees empty members and folders
+        const std::string member = name;
+        const std::string key = indexKey(member);
+        const auto earlier = seen.find(key);
+        if (earlier != seen.end() && earlier->second != member) {
+            findings.warning(archiveName + "/" + member, "", "member-case-clash",
+                             "differs from member \"" + earlier->second +
+                                 "\" only in letter case: the launcher reads this later one");
+        }
+        seen[key] = member;
+        if (!memberReadsCleanly(archive, info.uncompressed_size)) {
+            findings.error(archiveName + "/" + member, "", "damaged-member",
+                           "cannot be decompressed: the launcher reads zeros in its place");
+        }
+    }
+    if (counted && global.number_entry != 0xFFFF && members < global.number_entry) {
+        findings.error(archiveName, "", "damaged-package",
+                       "the member list ends after " + std::to_string(members) + " of " +
+                           std::to_string(global.number_entry) + " members");
+    }
+    unzClose(archive);
+}
+
+} // namespace
+
+void checkPackages(const CheckContext& context, const std::set<std::string>& unopenable)
+{
+    // Lowest priority first: data1.vdz to data4.vdz.
+    for (auto it = context.packages.rbegin(); it != context.packages.rend(); ++it) {
+        const launcher::MountedPackage& mounted = *it;
+        if (mounted.name.empty())
+            continue;
+        if (unopenable.count(mounted.name) != 0) {
+            context.findings->error(mounted.name, "", "package-unreadable",
+                                    "the launcher cannot open this zip archive and reads nothing from it");
+            continue;
+        }
+        checkArchive(context, mounted.name);
+    }
+}
+
+} // namespace tarnwick::check

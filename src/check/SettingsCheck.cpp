@@ -1,0 +1,259 @@
+// The launcher configuration as the dialogs use it: missing settings, option lists that name
+// unknown or locked options or texts that do not convert, values that can never be recognised,
+// positions that overwrite or leave holes, values without texts, keys never read.
+#include "check/Checks.h"
+
+#include "check/OptionText.h"
+#include "launcher/AdvancedDialogHandler.h"
+#include "launcher/DialogTemplates.h"
+#include "launcher/LaunchDialogHandler.h"
+#include "launcher/LauncherSettings.h"
+#include "mods/ModManager.h"
+#include "options/GameOption.h"
+#include "options/GameOptionManager.h"
+#include "options/OptionDefinition.h"
+#include "parser/StringConversion.h"
+
+
+namespace tarnwick::check {
+
+namespace {
+
+using editor::ParserGroup;
+using launcher::LauncherSetting;
+
+struct ShownSetting {
+    const char* name;
+    const char* dialog;
+    bool comboBox;
+};
+
+// The settings that a control of either dialog shows: the handlers' bindings whose control the
+// dialog template has, with the kind the binding expects.
+std::vector<ShownSetting> shownSettings()
+{
+    struct Binding {
+        const char* setting;
+        int control;
+        bool comboBox;
+    };
+    using Launch = launcher::LaunchDialogHandler;
+    const Binding launchBindings[] = {
+        {"Language", Launch::languageCombo, true},
+        {"GraphicsDetail", Launch::graphicsDetailCombo, true},
+        {"Physics Quality", Launch::physicsQualityCombo, true},
+        {"VSync", Launch::verticalSyncCheckBox, false},
+        {"Physics Hardware", Launch::physicsHardwareCheckBox, false},
+    };
+    auto shows = [](const launcher::DialogTemplate& dialog, int control, bool comboBox) {
+        const launcher::ControlTemplate* found = launcher::findControlTemplate(dialog, control);
+        return found != nullptr &&
+               found->kind == (comboBox ? launcher::ControlKind::comboBox : launcher::ControlKind::autoCheckBox);
+    };
+    std::vector<ShownSetting> shown;
+    for (const Binding& binding : launchBindings) {
+        if (shows(launcher::launchDialogTemplate(), binding.control, binding.comboBox))
+            shown.push_back({binding.setting, "launch", binding.comboBox});
+    }
+    for (const auto& binding : launcher::AdvancedDialogHandler::bindings) {
+        if (shows(launcher::advancedDialogTemplate(), binding.control, binding.comboBox))
+            shown.push_back({binding.setting, "advanced", binding.comboBox});
+    }
+    return shown;
+}
+
+// True when both texts give the option the same value, as valuesMatch compares.
+bool sameValue(const game::OptionDefinition& row, const std::string& a, const std::string& b)
+{
+    return sameOptionValue(optionValueOf(row, a), optionValueOf(row, b));
+}
+
+// True when every option value that list `earlier` asks for holds whenever `later` matches:
+// then `earlier`, standing before `later`, is always recognised first.
+bool alwaysMatchesWith(const game::OptionValueList& earlier, const game::OptionValueList& later)
+{
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    for (const auto& [name, text] : earlier) {
+        const int id = game::findOptionId(name);
+        if (id < 0)
+            return false; // never matches at all
+        const game::OptionDefinition& row = *game::getOptionDefinition(id);
+        bool implied = false;
+        for (const auto& [laterName, laterText] : later) {
+            if (laterName == name && sameValue(row, text, laterText))
+                implied = true;
+        }
+        // A locked option keeps its value, so a pair that holds now always holds.
+        const game::GameOption* option = options.getOption(id);
+        if (!implied && option != nullptr && option->isReadOnly() && options.valuesMatch({{name, text}}))
+            implied = true;
+        if (!implied)
+            return false;
+    }
+    return true;
+}
+
+// False when the list can never match: an unknown option, or one option asked for two values.
+bool canMatch(const game::OptionValueList& list)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int id = game::findOptionId(list.getName(i));
+        if (id < 0)
+            return false;
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            if (list.getName(j) == list.getName(i) &&
+                !sameValue(*game::getOptionDefinition(id), list.getValue(i), list.getValue(j)))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string joinNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+std::set<std::string> checkLauncherSettings(const CheckContext& context, const LocaleResult& locale)
+{
+    Findings& findings = *context.findings;
+    std::set<std::string> lookedUp;
+    const CheckedFile file = context.readVirtual(launcher::LauncherSettings::getConfigurationPath());
+    if (!file.found) {
+        std::string message = "the launcher configuration is missing: both dialogs show empty lists and "
+                              "unchecked boxes";
+        if (game::getModManager().getActiveModIndex() >= 0)
+            message += "; while a mod is active only the loose file in the game directory is read, "
+                       "not a copy inside the data packages";
+        findings.error(file.display, "", "missing-file", message);
+        return lookedUp;
+    }
+
+    // The launcher's own reading marks the keys it uses; the rest are reported.
+    launcher::LauncherSettings settings;
+    settings.loadFrom(file.root());
+    context.reportUnreadKeys(file, ": only keys inside a value's group are option values");
+
+    for (const ShownSetting& shown : shownSettings()) {
+        if (settings.find(shown.name) == nullptr) {
+            findings.error(file.display, "", "missing-setting",
+                           std::string("setting \"") + shown.name + "\" is missing: the " + shown.dialog +
+                               " dialog shows " + (shown.comboBox ? "an empty list" : "an unchecked box") +
+                               " and choosing in it changes nothing");
+        }
+    }
+
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    const ParserGroup& root = file.root();
+    for (int s = 0; s < root.getSubGroupCount(); ++s) {
+        const std::string settingName(root.getSubGroupName(s));
+        const ParserGroup& setting = root.getSubGroup(s);
+        for (int v = 0; v < setting.getSubGroupCount(); ++v) {
+            const std::string valueName(setting.getSubGroupName(v));
+            const ParserGroup& value = setting.getSubGroup(v);
+            const std::string valuePath = settingName + "/" + valueName;
+            for (int k = 0; k < value.getValueCount(); ++k) {
+                const std::string key(value.getValueKey(k));
+                const std::string& text = value.getValue(key);
+                const std::string where = valuePath + "/" + key;
+                if (key == "_POSITION") {
+                    int position = 0;
+                    if (!util::tryConvertFromString(text, position)) {
+                        findings.error(file.display, where, "bad-position",
+                                       "\"" + text + "\" is not an integer: the value is appended in name order");
+                    }
+                    continue;
+                }
+                const int id = game::findOptionId(key);
+                if (id < 0) {
+                    findings.error(file.display, where, "unknown-option",
+                                   "no option is called \"" + key +
+                                       "\": choosing the value skips it, and the value is never shown as current");
+                    continue;
+                }
+                const game::OptionDefinition& row = *game::getOptionDefinition(id);
+                if (!convertsForOption(row, text, false)) {
+                    findings.error(file.display, where, "bad-value",
+                                   "\"" + text + "\" is not " + optionTypeName(row) + ": choosing the value sets " +
+                                       describeOptionValue(optionValueOf(row, text)));
+                    continue;
+                }
+                const game::GameOption* option = options.getOption(id);
+                if (option != nullptr && option->isReadOnly()) {
+                    if (options.valuesMatch({{key, text}})) {
+                        findings.warning(file.display, where, "locked-value",
+                                         "option " + key + " is locked to this value, so this entry changes nothing");
+                    } else {
+                        findings.error(file.display, where, "locked-value",
+                                       "option " + key +
+                                           " is locked (read-only) to another value: choosing the value cannot set "
+                                           "it, and the value is never shown as current");
+                    }
+                }
+            }
+        }
+
+        const LauncherSetting* loaded = settings.find(settingName);
+        if (loaded == nullptr)
+            continue;
+        // Values of the file that a later value's position replaced.
+        for (int v = 0; v < setting.getSubGroupCount(); ++v) {
+            const std::string valueName(setting.getSubGroupName(v));
+            bool kept = false;
+            for (std::size_t p = 0; p < loaded->size(); ++p)
+                kept = kept || loaded->getName(p) == valueName;
+            if (!kept) {
+                findings.error(file.display, settingName + "/" + valueName, "position-overwrite",
+                               "another value's _POSITION takes this value's place, so it is never offered");
+            }
+        }
+        for (std::size_t p = 0; p < loaded->size(); ++p) {
+            if (loaded->getName(p).empty()) {
+                findings.warning(file.display, settingName, "position-hole",
+                                 "no value has _POSITION " + std::to_string(p) + ": the positions leave a hole");
+            }
+        }
+        // A value after one that always matches with it is never recognised.
+        for (std::size_t later = 0; later < loaded->size(); ++later) {
+            if (loaded->getName(later).empty() || !canMatch(loaded->getList(later)))
+                continue;
+            for (std::size_t earlier = 0; earlier < later; ++earlier) {
+                if (loaded->getName(earlier).empty() ||
+                    !alwaysMatchesWith(loaded->getList(earlier), loaded->getList(later)))
+                    continue;
+                findings.error(file.display, settingName + "/" + loaded->getName(later), "shadowed-value",
+                               "value \"" + loaded->getName(earlier) +
+                                   "\" comes first and matches whenever this one does, so this value is never "
+                                   "shown as current");
+                break;
+            }
+        }
+    }
+
+    // Values of the lists the dialogs show are looked up as texts of the Gui bank.
+    for (const ShownSetting& shown : shownSettings()) {
+        if (!shown.comboBox)
+            continue;
+        for (const std::string& valueName : settings.getValueNames(shown.name)) {
+            lookedUp.insert(valueName);
+            std::vector<std::string> missing;
+            for (const LanguageTexts& language : locale.languages) {
+                if (language.guiKeys.count(valueName) == 0)
+                    missing.push_back(language.id);
+            }
+            if (!missing.empty()) {
+                findings.error(file.display, std::string(shown.name) + "/" + valueName, "missing-text",
+                               "no text in the Gui bank for " + joinNames(missing) +
+                                   ": the value is not listed in that language");
+            }
+        }
+    }
+    return lookedUp;
+}
+
+} // namespace tarnwick::check

@@ -1,0 +1,556 @@
+// The game-directory checker: a table of small broken game directories, each with the exact
+// finding lines it gives; the demo game directory checks clean; the command line and its exit
+// codes.
+#include "TestSupport.h"
+
+#include "check/CheckCommand.h"
+#include "check/GameChecker.h"
+#include "launcher/DialogTemplates.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarnwick::check::CheckReport;
+using tarnwick::check::CheckRequest;
+using Files = std::map<std::string, std::string>;
+using Lines = std::vector<std::string>;
+
+// Marks a file of the clean game directory that a case removes.
+const std::string removed = "<removed>";
+
+// The Gui keys the launcher asks for: the window caption and the controls' captions.
+std::set<std::string> launcherKeys()
+{
+    std::set<std::string> keys{"launcher_window_caption"};
+    for (const auto* dialog : tarnwick::launcher::templates()) {
+        for (const auto& control : dialog->controls) {
+            if (*control.text != '\0')
+                keys.insert(control.text);
+        }
+    }
+    return keys;
+}
+
+std::string guiTexts(const std::string& language)
+{
+    std::string text;
+    for (const std::string& key : launcherKeys())
+        text += key + " = " + language + " " + key + "\n";
+    return text + "level_low = " + language + " low\nlevel_any = " + language + " any\nlevel_custom = " + language +
+           " custom\n";
+}
+
+std::string comboSetting(const std::string& name, const std::string& option, const std::string& catchAll = "level_any")
+{
+    return name + "\n{\n   level_low\n   {\n      _POSITION = 0\n      " + option + " = 0\n   }\n   " + catchAll +
+           "\n   {\n      _POSITION = 1\n   }\n}\n";
+}
+
+std::string checkBoxSetting(const std::string& name, const std::string& option)
+{
+    return name + "\n{\n   true\n   {\n      " + option + " = 1\n   }\n   false\n   {\n      " + option +
+           " = 0\n   }\n}\n";
+}
+
+// Every setting that a control of the dialogs shows.
+std::string launcherSettings()
+{
+    return comboSetting("Language", "menu_language") + comboSetting("GraphicsDetail", "texture_detail_level", "level_custom") +
+           comboSetting("Texture Detail Level", "shadows_level") + comboSetting("Anisotropic Filtering", "anisotrophy") +
+           comboSetting("Antialiasing", "antialias_samples") + checkBoxSetting("VSync", "render_use_vsync") +
+           checkBoxSetting("Fullscreen", "windowed") + checkBoxSetting("Extra Gamma Effects", "extra_gamma_effects") +
+           checkBoxSetting("Render Glow", "render_glow") + checkBoxSetting("DistortionEffects", "render_distortion") +
+           checkBoxSetting("High Quality Video", "high_quality_video") + checkBoxSetting("Sounds", "sounds_enabled") +
+           checkBoxSetting("Eax", "sound_use_eax") + checkBoxSetting("Multiple Input", "multiple_input_devices_enabled");
+}
+
+// A small game directory that checks clean: two languages, three banks, every setting.
+Files cleanGame()
+{
+    return {
+        {"data/misc/launcher_conf.txt", launcherSettings()},
+        {"data/misc/default_game_options.txt", "Graphics\n{\n   texture_detail_level = 50\n}\n"},
+        {"data/locale/locales.txt",
+         "Ids\n{\n   0 = en\n   1 = de\n}\nEnglishNames\n{\n   en = English\n   de = German\n}\n"},
+        {"data/locale/configuration.txt", "Gui\n{\n   data/locale/$$/gui.txt\n}\nSpeech\n{\n   data/locale/$$/speech.txt\n}\n"
+                                          "Subtitles\n{\n   data/locale/$$/subtitles.txt\n}\n"},
+        {"data/locale/en/gui.txt", guiTexts("en")},
+        {"data/locale/de/gui.txt", guiTexts("de")},
+        {"data/locale/en/speech.txt", "intro = Hello\n"},
+        {"data/locale/de/speech.txt", "intro = Hallo\n"},
+        {"data/locale/en/subtitles.txt", "intro = Hello\n"},
+        {"data/locale/de/subtitles.txt", "intro = Hallo\n"},
+    };
+}
+
+// Members written into a zip archive; crc, when not 0, is written instead of the right one
+// (the bytes are then stored as they are).
+struct Member {
+    std::string name;
+    std::string data;
+    unsigned long crc = 0;
+};
+
+void writeZip(const fs::path& path, const std::vector<Member>& members)
+{
+    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const Member& member : members) {
+        const bool raw = member.crc != 0;
+        ASSERT_EQ(zipOpenNewFileInZip2_64(zip, member.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                          raw ? 0 : Z_DEFLATED, raw ? 0 : Z_DEFAULT_COMPRESSION, raw ? 1 : 0, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())), ZIP_OK);
+        ASSERT_EQ(raw ? zipCloseFileInZipRaw64(zip, member.data.size(), member.crc) : zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// Writes the game directory: the texts packed into data1.vdz (where a mod's folder still sees
+// them), every other file loose.
+void writeGame(const fs::path& directory, const Files& files)
+{
+    std::vector<Member> texts;
+    for (const auto& [path, content] : files) {
+        if (content == removed)
+            continue;
+        if (path.rfind("data/locale/", 0) == 0)
+            texts.push_back({path, content});
+        else
+            testsupport::writeFile(directory / path, content);
+    }
+    fs::create_directories(directory);
+    writeZip(directory / "data1.vdz", texts);
+}
+
+Lines findingLines(const CheckReport& report)
+{
+    Lines lines;
+    for (const auto& finding : report.findings)
+        lines.push_back(tarnwick::check::formatFinding(finding));
+    return lines;
+}
+
+struct BrokenGame {
+    BrokenGame(const char* name, Files files, Lines expected, CheckRequest::Mods mods = CheckRequest::Mods::activeFile,
+               std::string modFolder = std::string())
+        : name(name), files(std::move(files)), expected(std::move(expected)), mods(mods), modFolder(std::move(modFolder))
+    {
+    }
+    const char* name;
+    Files files; // added to the clean game, or replacing its files; removed deletes one
+    Lines expected;
+    CheckRequest::Mods mods;
+    std::string modFolder;
+};
+
+void PrintTo(const BrokenGame& game, std::ostream* out)
+{
+    *out << game.name;
+}
+
+const std::string conf = "data/misc/launcher_conf.txt";
+const std::string defaults = "data/misc/default_game_options.txt";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string withoutLine(const std::string& text, const std::string& start)
+{
+    std::istringstream in(text);
+    std::string out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(start, 0) != 0)
+            out += line + "\n";
+    }
+    return out;
+}
+
+const std::vector<BrokenGame>& brokenGames()
+{
+    static const std::vector<BrokenGame> games = {
+        {"BraceOnTheNameLine",
+         {{conf, launcherSettings() + "Broken {\n"}},
+         {"data/misc/launcher_conf.txt: error: brace-on-name-line: \"Broken {\" opens no group: the brace must stand "
+          "on a line of its own below the name, and the lines after it are read as part of the enclosing group"}},
+        {"KeysTheLauncherNeverReads",
+         {{conf, "stray = 1\n" + replaced(launcherSettings(), "VSync\n{\n", "VSync\n{\n   note = x\n")}},
+         {"data/misc/launcher_conf.txt:stray: warning: unread-key: the launcher never reads this key: only keys inside "
+          "a value's group are option values",
+          "data/misc/launcher_conf.txt:VSync/note: warning: unread-key: the launcher never reads this key: only keys "
+          "inside a value's group are option values"}},
+        {"MissingSetting",
+         {{conf, replaced(launcherSettings(), checkBoxSetting("Eax", "sound_use_eax"), "")}},
+         {"data/misc/launcher_conf.txt: error: missing-setting: setting \"Eax\" is missing: the advanced dialog shows "
+          "an unchecked box and choosing in it changes nothing"}},
+        {"MissingLauncherConfiguration",
+         {{conf, removed}},
+         {"data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both dialogs show "
+          "empty lists and unchecked boxes"}},
+        {"UnknownOption",
+         {{conf, replaced(launcherSettings(), "texture_detail_level = 0", "texture_detial_level = 0")}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detial_level: error: unknown-option: no option "
+          "is called \"texture_detial_level\": choosing the value skips it, and the value is never shown as current"}},
+        {"ValueThatDoesNotConvert",
+         {{conf, replaced(launcherSettings(), "texture_detail_level = 0", "texture_detail_level = high")}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: bad-value: \"high\" is "
+          "not an integer: choosing the value sets 0"}},
+        {"PositionThatIsNotAnInteger",
+         {{conf, replaced(launcherSettings(), "_POSITION = 0\n      texture_detail_level",
+                          "_POSITION = first\n      texture_detail_level")}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/_POSITION: error: bad-position: \"first\" is not an "
+          "integer: the value is appended in name order",
+          "data/misc/launcher_conf.txt:GraphicsDetail: warning: position-hole: no value has _POSITION 0: the "
+          "positions leave a hole",
+          "data/misc/launcher_conf.txt:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
+          "first and matches whenever this one does, so this value is never shown as current"}},
+        {"ValueAfterOneThatAlwaysMatches",
+         {{conf, replaced(replaced(launcherSettings(), "_POSITION = 0\n      texture_detail_level",
+                                   "_POSITION = 1\n      texture_detail_level"),
+                          "level_custom\n   {\n      _POSITION = 1", "level_custom\n   {\n      _POSITION = 0")}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
+          "first and matches whenever this one does, so this value is never shown as current"}},
+        {"ValuesNamingLockedOptions",
+         {{"data/misc/locked_game_options.txt",
+           "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"}},
+         // A locked option that a value sets to its locked value makes that value match always.
+         {"data/misc/launcher_conf.txt:Anisotropic Filtering/level_low/anisotrophy: warning: locked-value: option "
+          "anisotrophy is locked to this value, so this entry changes nothing",
+          "data/misc/launcher_conf.txt:Anisotropic Filtering/level_any: error: shadowed-value: value \"level_low\" "
+          "comes first and matches whenever this one does, so this value is never shown as current",
+          "data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
+          "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
+          "value is never shown as current"}},
+        {"ValueWithoutTextInOneLanguage",
+         {{"data/locale/de/gui.txt", withoutLine(guiTexts("de"), "level_custom")}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_custom: error: missing-text: no text in the Gui bank for "
+          "de: the value is not listed in that language"}},
+        {"ValueOverwrittenByAPosition",
+         {{conf, replaced(launcherSettings(), "GraphicsDetail\n{\n",
+                          "GraphicsDetail\n{\n   level_high\n   {\n      _POSITION = 0\n      texture_detail_level = "
+                          "100\n   }\n")},
+          {"data/locale/en/gui.txt", guiTexts("en") + "level_high = High\n"},
+          {"data/locale/de/gui.txt", guiTexts("de") + "level_high = Hoch\n"}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_high: error: position-overwrite: another value's "
+          "_POSITION takes this value's place, so it is never offered"}},
+        {"PositionsWithAHole",
+         {{conf, replaced(launcherSettings(), "level_custom\n   {\n      _POSITION = 1",
+                          "level_custom\n   {\n      _POSITION = 2")}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail: warning: position-hole: no value has _POSITION 1: the "
+          "positions leave a hole"}},
+        {"OptionFileProblems",
+         {{defaults, "stray = 1\nGraphics\n{\n   texture_detial_level = 1\n   shadows_level = high\n   windowed = 1\n"
+                     "   lighting_level = 150\n   texture_detail_level = 50\n   Nested\n   {\n      gamma = 1\n   }\n}\n"
+                     "Display\n{\n   gamma = 1.5f\n}\n"}},
+         {"data/misc/default_game_options.txt:stray: warning: unread-key: a key outside every group is never read: "
+          "options belong in the group of their category",
+          "data/misc/default_game_options.txt:Graphics/lighting_level: warning: out-of-range: 150 is above the "
+          "maximum 100 of option lighting_level",
+          "data/misc/default_game_options.txt:Graphics/shadows_level: error: bad-value: \"high\" is not an integer "
+          "for option shadows_level: the launcher reads whatever number the text starts with, or 0",
+          "data/misc/default_game_options.txt:Graphics/texture_detial_level: error: unknown-option: no option is "
+          "called \"texture_detial_level\": the key is never read",
+          "data/misc/default_game_options.txt:Graphics/windowed: error: wrong-category: option windowed belongs in "
+          "group \"Display\": here it is never read",
+          "data/misc/default_game_options.txt:Graphics/Nested/gamma: warning: unread-key: options are read only from "
+          "groups at the top level of the file"}},
+        {"MissingLocaleList",
+         {{"data/locale/locales.txt", removed}},
+         {"data/locale/locales.txt: error: missing-file: the locale list is missing: no language is defined and every "
+          "text is missing"}},
+        {"LocaleIdsThatStopTheList",
+         {{"data/locale/locales.txt", "Ids\n{\n   0 = en\n   1 = deu\n}\n"}},
+         {"data1.vdz/data/locale/locales.txt:Ids/1: error: bad-locale-id: \"deu\" is not a two-character language id: the list "
+          "is read no further"}},
+        {"LocaleIndexThatIsNotANumber",
+         {{"data/locale/locales.txt", "Ids\n{\n   0 = en\n   x = de\n}\n"}},
+         {"data1.vdz/data/locale/locales.txt:Ids/x: error: bad-locale-index: \"x\" is not a language index from 0 to 15: the "
+          "list is read no further"}},
+        {"BankWithoutGroup",
+         {{"data/locale/configuration.txt", "Gui\n{\n   data/locale/$$/gui.txt\n}\nSpeech\n{\n   "
+                                            "data/locale/$$/speech.txt\n}\n"}},
+         {"data1.vdz/data/locale/configuration.txt: error: missing-bank: no group \"Subtitles\": that bank has no texts"}},
+        {"BankFileMissingInOneLanguage",
+         {{"data/locale/de/speech.txt", removed}},
+         {"data1.vdz/data/locale/configuration.txt:Speech: error: missing-bank-file: \"data/locale/de/speech.txt\" (language "
+          "de) does not exist or is empty"}},
+        {"LauncherKeyMissingInOneLanguage",
+         {{"data/locale/de/gui.txt", withoutLine(guiTexts("de"), "launcher_ok ")}},
+         {"data1.vdz/data/locale/de/gui.txt:launcher_ok: error: missing-launcher-text: the launcher needs key \"launcher_ok\" "
+          "in the Gui bank, and language de lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" "
+          "instead"}},
+        {"ReferencesThatStayAsWritten",
+         {{"data/locale/en/speech.txt", "intro = Hello $(nobody)\n"},
+          {"data/locale/en/subtitles.txt", "intro = Hello $(open\n"}},
+         {"data1.vdz/data/locale/en/speech.txt:intro: error: unresolved-reference: \"$(nobody)\" stays as written in language "
+          "en: no bank defines \"nobody\"",
+          "data1.vdz/data/locale/en/subtitles.txt:intro: error: unterminated-reference: \"$(\" without \")\" in language en: "
+          "the rest of the text is shown as written"}},
+        {"KeyMissingInOneLanguage",
+         {{"data/locale/en/subtitles.txt", "intro = Hello\noutro = Bye\n"}},
+         {"data1.vdz/data/locale/de/subtitles.txt:outro: warning: missing-translation: bank Subtitles has this key in en but "
+          "not in de"}},
+        {"FoldersThatAreNoMods",
+         {{"mods/empty/readme.txt", "notes"}, {"mods/untitled/description.txt", "title = Untitled\n"}},
+         {"mods/empty/description.txt: warning: mod-no-description: missing or empty: the folder \"empty\" is not a "
+          "mod",
+          "mods/untitled/description.txt: error: mod-no-name: no line gives the mod's name (the first line that is "
+          "not \"key = value\"): the folder \"untitled\" is not a mod"}},
+        {"ModsSharingAName",
+         {{"mods/first/description.txt", "Shared\n"}, {"mods/second/description.txt", "Shared\n"}},
+         {"mods/first/description.txt: error: duplicate-mod-name: mod name \"Shared\" is also the name of "
+          "mods/second: the launcher lists the name twice and both entries choose mods/second"}},
+        {"ActiveModThatIsNotInstalled",
+         {{"mods/active.txt", "ghost\n"}},
+         {"mods/active.txt: error: active-mod-missing: no installed mod has the folder \"ghost\": the launcher runs "
+          "without a mod"}},
+        {"ActiveModOutsideTheModsFolder",
+         {{"mods/active.txt", "../data\n"}},
+         {"mods/active.txt: error: active-mod-unsafe: \"../data\" is not a plain folder name inside mods: the "
+          "launcher runs without a mod"}},
+        {"ActiveModInAnotherLetterCase",
+         {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod\n"}},
+         // Without the mod's index the launcher looks for its configuration inside the mod's folder.
+         {"mods/active.txt: error: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in letter "
+          "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"",
+          "mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
+          "dialogs show empty lists and unchecked boxes (with mod MyMod active)"}},
+        {"ModOptionFileWithTheModActive",
+         {{"mods/hard/description.txt", "Hard\n"},
+          {"mods/hard/data/misc/locked_game_options.txt", "Game\n{\n   friendly_fire = yes\n}\n"}},
+         {"mods/hard/data/misc/locked_game_options.txt:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
+          "(0 or 1) for option friendly_fire: the launcher reads whatever number the text starts with, or 0"},
+         CheckRequest::Mods::one,
+         "hard"},
+        {"ModLockingAnOptionOfAValue",
+         {{"mods/hard/description.txt", "Hard\n"},
+          {"mods/hard/data/misc/locked_game_options.txt", "Graphics\n{\n   texture_detail_level = 100\n}\n"}},
+         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
+          "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
+          "value is never shown as current (with mod hard active)"},
+         CheckRequest::Mods::all},
+    };
+    return games;
+}
+
+class BrokenGameTest : public ::testing::TestWithParam<BrokenGame> {
+protected:
+    testsupport::ScratchDir scratch;
+};
+
+TEST_P(BrokenGameTest, GivesExactlyItsFindings)
+{
+    const BrokenGame& game = GetParam();
+    Files files = cleanGame();
+    for (const auto& [path, content] : game.files)
+        files[path] = content;
+    writeGame(scratch.path() / "game", files);
+    CheckRequest request;
+    request.gameDirectory = (scratch.path() / "game").string();
+    request.mods = game.mods;
+    request.modFolder = game.modFolder;
+    const CheckReport report = tarnwick::check::checkGameDirectory(request);
+    ASSERT_TRUE(report.ran) << report.failure;
+    EXPECT_EQ(findingLines(report), game.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, BrokenGameTest, ::testing::ValuesIn(brokenGames()),
+                         [](const ::testing::TestParamInfo<BrokenGame>& info) { return info.param.name; });
+
+// Packages are written as archives, so they get their own cases.
+class CheckPackagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeGame(game(), cleanGame());
+    }
+    fs::path game() const { return scratch.path() / "game"; }
+    Lines check()
+    {
+        CheckRequest request;
+        request.gameDirectory = game().string();
+        const CheckReport report = tarnwick::check::checkGameDirectory(request);
+        EXPECT_TRUE(report.ran) << report.failure;
+        return findingLines(report);
+    }
+    testsupport::ScratchDir scratch;
+};
+
+TEST_F(CheckPackagesTest, ArchiveTheLauncherCannotOpen)
+{
+    testsupport::writeFile(game() / "data2.vdz", "this is no zip archive");
+    EXPECT_EQ(check(), Lines{"data2.vdz: error: package-unreadable: the launcher cannot open this zip archive and "
+                             "reads nothing from it"});
+}
+
+TEST_F(CheckPackagesTest, DamagedMemberAndNamesThatDifferInLetterCase)
+{
+    writeZip(game() / "data2.vdz", {{"data/Notes.txt", "first"},
+                                    {"DATA/notes.TXT", "second"},
+                                    {"data/broken.txt", "stored bytes", 0x12345678}});
+    EXPECT_EQ(check(), (Lines{"data2.vdz/DATA/notes.TXT: warning: member-case-clash: differs from member "
+                              "\"data/Notes.txt\" only in letter case: the launcher reads this later one",
+                              "data2.vdz/data/broken.txt: error: damaged-member: cannot be decompressed: the "
+                              "launcher reads zeros in its place"}));
+}
+
+TEST_F(CheckPackagesTest, ArchiveWhoseDirectoryEndsEarly)
+{
+    writeZip(game() / "data4.vdz", {{"data/one.txt", "1"}, {"data/two.txt", "2"}});
+    // The end record claims a third member that the directory does not hold.
+    std::string bytes = testsupport::readFile(game() / "data4.vdz");
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    bytes[end + 8] = 3;
+    bytes[end + 10] = 3;
+    testsupport::writeFile(game() / "data4.vdz", bytes);
+    EXPECT_EQ(check(), Lines{"data4.vdz: error: damaged-package: the member list ends after 2 of 3 members"});
+}
+
+TEST_F(CheckPackagesTest, FindingsNameTheArchiveThatServesAFile)
+{
+    fs::remove(game() / "data/misc/default_game_options.txt");
+    writeZip(game() / "data3.vdz", {{"data/misc/default_game_options.txt", "Graphics\n{\n   windowed = 1\n}\n"}});
+    EXPECT_EQ(check(), Lines{"data3.vdz/data/misc/default_game_options.txt:Graphics/windowed: error: wrong-category: "
+                             "option windowed belongs in group \"Display\": here it is never read"});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(CheckDemoGameTest, ChecksCleanWithoutAModAndWithEachMod)
+{
+    const fs::path demo = fs::absolute(DEMO_GAME_DIR);
+    ASSERT_TRUE(fs::exists(demo / "data1.vdz")) << "prepared by the demo_game target";
+    for (CheckRequest::Mods mods : {CheckRequest::Mods::activeFile, CheckRequest::Mods::all}) {
+        CheckRequest request;
+        request.gameDirectory = demo.string();
+        request.mods = mods;
+        const CheckReport report = tarnwick::check::checkGameDirectory(request);
+        ASSERT_TRUE(report.ran) << report.failure;
+        EXPECT_EQ(findingLines(report), Lines{});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct CommandResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CommandResult runCommand(const std::vector<std::string>& args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = tarnwick::check::runCheckCommand(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class CheckCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeGame(scratch.path() / "game", cleanGame());
+    }
+    std::string game() const { return (scratch.path() / "game").string(); }
+    testsupport::ScratchDir scratch;
+};
+
+TEST_F(CheckCommandTest, CleanDirectoryExitsWithZeroAndPrintsTheSummary)
+{
+    const CommandResult result = runCommand({game()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CheckCommandTest, ErrorsExitWithOneAndQuietLeavesOutWarnings)
+{
+    testsupport::writeFile(scratch.path() / "game" / "mods/active.txt", "ghost\n");
+    testsupport::writeFile(scratch.path() / "game" / "mods/empty/readme.txt", "notes");
+    const std::string error = "mods/active.txt: error: active-mod-missing: no installed mod has the folder "
+                              "\"ghost\": the launcher runs without a mod\n";
+    const std::string warning =
+        "mods/empty/description.txt: warning: mod-no-description: missing or empty: the folder \"empty\" is not a mod\n";
+
+    const CommandResult full = runCommand({game()});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.out, warning + error + "1 error, 1 warning\n");
+
+    const CommandResult quiet = runCommand({"--quiet", game()});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(quiet.out, error + "1 error, 1 warning\n");
+}
+
+TEST_F(CheckCommandTest, WarningsAloneExitWithZero)
+{
+    testsupport::writeFile(scratch.path() / "game" / "mods/empty/readme.txt", "notes");
+    const CommandResult result = runCommand({game()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.substr(result.out.rfind("0 errors")), "0 errors, 1 warning\n");
+}
+
+TEST_F(CheckCommandTest, DefaultDirectoryIsTheCurrentOne)
+{
+    fs::current_path(game());
+    const CommandResult result = runCommand({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(fs::current_path(), fs::path(game()));
+}
+
+TEST_F(CheckCommandTest, CouldNotRunExitsWithTwo)
+{
+    const std::string missing = (scratch.path() / "no-such-game").string();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {missing}, {"--mod", "ghost", game()}, {"--frobnicate"}, {game(), game()}, {"--mod"},
+             {"--mod", "a", "--all-mods", game()}}) {
+        const CommandResult result = runCommand(args);
+        EXPECT_EQ(result.exitCode, 2) << args.front();
+        EXPECT_EQ(result.out, "") << args.front();
+        EXPECT_NE(result.err, "") << args.front();
+    }
+}
+
+TEST_F(CheckCommandTest, VersionNamesTheProgram)
+{
+    const CommandResult result = runCommand({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string version = tarnwick::check::checkerVersion();
+    EXPECT_EQ(result.out, "velmora_check " + (version.empty() ? std::string("(version unknown)") : version) + "\n");
+}
+
+TEST_F(CheckCommandTest, CheckingLeavesTheGameDirectoryAsItWas)
+{
+    testsupport::writeFile(scratch.path() / "game" / "config/README.txt", "player options go here");
+    testsupport::writeFile(scratch.path() / "game" / "mods/hard/description.txt", "Hard\n");
+    testsupport::writeFile(scratch.path() / "game" / "mods/hard/config/README.txt", "mod options go here");
+    std::set<std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(game()))
+        before.insert(entry.path().string());
+    EXPECT_EQ(runCommand({"--all-mods", game()}).exitCode, 0);
+    std::set<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(game()))
+        after.insert(entry.path().string());
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
