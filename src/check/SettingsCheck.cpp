@@ -153,6 +153,10 @@ std::set<std::string> checkLauncherSettings(const CheckContext& context, const L
     for (int s = 0; s < root.getSubGroupCount(); ++s) {
         const std::string settingName(root.getSubGroupName(s));
         const ParserGroup& setting = root.getSubGroup(s);
+        const LauncherSetting* loaded = settings.find(settingName);
+        // A setting whose every option is locked is shown as a disabled control: nothing can be
+        // chosen in it, so its values are neither locked-value nor shadowed-value findings.
+        const bool disabled = loaded != nullptr && loaded->isLocked();
         for (int v = 0; v < setting.getSubGroupCount(); ++v) {
             const std::string valueName(setting.getSubGroupName(v));
             const ParserGroup& value = setting.getSubGroup(v);
@@ -184,7 +188,7 @@ std::set<std::string> checkLauncherSettings(const CheckContext& context, const L
                     continue;
                 }
                 const game::GameOption* option = options.getOption(id);
-                if (option != nullptr && option->isReadOnly()) {
+                if (!disabled && option != nullptr && option->isReadOnly()) {
                     if (options.valuesMatch({{key, text}})) {
                         findings.warning(file.display, where, "locked-value",
                                          "option " + key + " is locked to this value, so this entry changes nothing");
@@ -198,7 +202,6 @@ std::set<std::string> checkLauncherSettings(const CheckContext& context, const L
             }
         }
 
-        const LauncherSetting* loaded = settings.find(settingName);
         if (loaded == nullptr)
             continue;
         // Values of the file that a later value's position replaced.
@@ -219,7 +222,7 @@ std::set<std::string> checkLauncherSettings(const CheckContext& context, const L
             }
         }
         // A value after one that always matches with it is never recognised.
-        for (std::size_t later = 0; later < loaded->size(); ++later) {
+        for (std::size_t later = 0; !disabled && later < loaded->size(); ++later) {
             if (loaded->getName(later).empty() || !canMatch(loaded->getList(later)))
                 continue;
             for (std::size_t earlier = 0; earlier < later; ++earlier) {

@@ -171,6 +171,18 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The settings with a catch-all of GraphicsDetail and Anisotropic Filtering that names one more
+// option, so that locking the option of their first value leaves each control enabled.
+std::string partlyLockable(const std::string& settings)
+{
+    std::string text = replaced(settings, comboSetting("GraphicsDetail", "texture_detail_level", "level_custom"),
+                                "GraphicsDetail\n{\n   level_low\n   {\n      _POSITION = 0\n      texture_detail_level = "
+                                "0\n   }\n   level_custom\n   {\n      _POSITION = 1\n      shadows_level = 0\n   }\n}\n");
+    return replaced(text, comboSetting("Anisotropic Filtering", "anisotrophy"),
+                    "Anisotropic Filtering\n{\n   level_low\n   {\n      _POSITION = 0\n      anisotrophy = 0\n   }\n"
+                    "   level_any\n   {\n      _POSITION = 1\n      antialias_samples = 0\n   }\n}\n");
+}
+
 std::string withoutLine(const std::string& text, const std::string& start)
 {
     std::istringstream in(text);
@@ -229,7 +241,8 @@ const std::vector<BrokenGame>& brokenGames()
           "first and matches whenever this one does, so this value is never shown as current"}},
         {"ValuesNamingLockedOptions",
          {{"data/misc/locked_game_options.txt",
-           "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"}},
+           "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"},
+          {conf, partlyLockable(launcherSettings())}},
          // A locked option that a value sets to its locked value makes that value match always.
          {"data/misc/launcher_conf.txt:Anisotropic Filtering/level_low/anisotrophy: warning: locked-value: option "
           "anisotrophy is locked to this value, so this entry changes nothing",
@@ -340,12 +353,19 @@ const std::vector<BrokenGame>& brokenGames()
          CheckRequest::Mods::one,
          "hard"},
         {"ModLockingAnOptionOfAValue",
-         {{"mods/hard/description.txt", "Hard\n"},
+         {{conf, partlyLockable(launcherSettings())},
+          {"mods/hard/description.txt", "Hard\n"},
           {"mods/hard/data/misc/locked_game_options.txt", "Graphics\n{\n   texture_detail_level = 100\n}\n"}},
          {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
           "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
           "value is never shown as current (with mod hard active)"},
          CheckRequest::Mods::all},
+        // Every option of both settings locked: the launcher disables their controls, so there is
+        // nothing to choose and nothing to report.
+        {"FullyLockedSettingsAreLeftToTheirDisabledControls",
+         {{"data/misc/locked_game_options.txt",
+           "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"}},
+         {}},
     };
     return games;
 }
