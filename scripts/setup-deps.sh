@@ -17,6 +17,7 @@ packages=(
   wine wine64 xvfb xauth imagemagick
   dpkg-dev
   clang-14 libclang-rt-14-dev
+  osslsigncode openssl unzip
 )
 
 sudo_cmd=()

@@ -51,4 +51,9 @@ step "win32: configure and build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
+# Release package: two more win32 builds, without ccache, in two copies of the tree, compared
+# byte for byte (executables, package, demo packages); then the package signed and verified.
+step "package: reproducible win32 package, signing"
+bash tests/package/test_package.sh
+
 step "all tests passed"
