@@ -7,6 +7,10 @@
 // Found counts and byte totals are checked, so a fast wrong answer fails the run (exit 1).
 // Ratios use the thread's processor time (system calls included), which other processes on a
 // busy machine disturb far less than elapsed time; elapsed times are printed beside them.
+// The index phase is reported twice: as it always was (each build allocates afresh, so page
+// faults on new memory weigh on both sides) and, after every other phase, with memory reused
+// (the allocator keeps freed memory, and each build follows the destruction of the previous
+// one, so both sides write into warm pages).
 //
 // Run: cmake --preset release -B build/release && cmake --build build/release --target bench_zip_bench
 //      && build/release/bench/bench_zip_bench [--runs N] [--keep DIR]
@@ -633,6 +637,7 @@ int main(int argc, char** argv)
     std::printf("zip_bench: seed %#llx, %d runs per phase (medians), %d hits, %d misses, %d reads\n",
                 static_cast<unsigned long long>(seed), runs, lookupCount, lookupCount, readCount);
     std::vector<Result> results;
+    std::vector<std::pair<std::size_t, std::string>> written;
     for (std::size_t members : {std::size_t{10000}, std::size_t{100000}}) {
         Archive archive;
         const std::string path = (folder / ("bench_" + std::to_string(members) + ".vdz")).string();
@@ -657,11 +662,34 @@ int main(int argc, char** argv)
         std::printf("  index memory beyond names: %.1f bytes per member (index accounting), %.1f (heap held by the "
                     "package)   goal <= 80  %s\n",
                     r.bytesPerMember, r.heapBytesPerMember, r.bytesPerMember <= 80 && r.heapBytesPerMember <= 80 ? "met" : "MISSED");
-        if (keep.empty())
-            fs::remove(path);
+        written.emplace_back(members, path);
     }
     const double scaling = median(results[1].index.package.cpu) / median(results[0].index.package.cpu);
     std::printf("\nindex(100k) / index(10k) = %.2f   goal <= 13  %s\n", scaling, scaling <= 13 ? "met" : "MISSED");
+
+    // Memory reused: freed blocks stay with the allocator (no trimming, no separate mappings
+    // for large blocks), so a build after a destruction writes into pages already touched.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    std::printf("\nindex with memory reused (both sides warm):\n");
+    for (const auto& [members, path] : written) {
+        Phase warm;
+        std::unique_ptr<ZipPackage> package = std::make_unique<ZipPackage>(path);
+        std::unique_ptr<FloorIndex> floor = std::make_unique<FloorIndex>(path);
+        for (int r = 0; r < runs; ++r) {
+            package.reset();
+            warm.package.push_back(measure([&] { package = std::make_unique<ZipPackage>(path); }));
+            floor.reset();
+            warm.floor.push_back(measure([&] { floor = std::make_unique<FloorIndex>(path); }));
+            check(package->getIndex().size() == members && floor->size() == members, "warm index holds every member");
+        }
+        const double fresh = members == results[0].members ? results[0].index.ratio() : results[1].index.ratio();
+        std::printf("  %6zu members: ", members);
+        printPhase("index", warm, 2.0);
+        std::printf("                  (fresh memory, as above: ratio %.2fx)\n", fresh);
+        if (keep.empty())
+            fs::remove(path);
+    }
     if (keep.empty())
         fs::remove_all(folder);
     std::printf("checks: %s\n", failures == 0 ? "all passed" : "FAILED");
