@@ -87,45 +87,50 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
 {
     if (length > maxKeyLength)
         length = maxKeyLength;
+    // Room first: then a single probe finds either the equal key or the free slot that takes
+    // the new one (a second probe after a miss cost about a third of the insert time,
+    // measured by bench/zip_bench.cpp). Growing never changes what the index holds.
+    if ((records.size() + 1) * 2 > slots.size())
+        rehash(slotCountFor(records.size() + 1));
+    if (records.size() == records.capacity())
+        records.reserve(records.size() * 2 + 16);
+    if (entries.size() == entries.capacity())
+        entries.reserve(records.capacity());
     const std::size_t offset = arena.size();
     arena.resize(offset + length);
     char* key = &arena[0] + offset;
     toKey(keyTable(), name, length, key);
     const std::uint32_t hash = hashKey(key, length);
 
-    if (!slots.empty()) {
-        const std::uint32_t found = lookup(key, length, hash);
-        if (found != 0) {
-            entries[found - 1] = entry;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots[i].record != 0; i = (i + 1) & mask) {
+        if (slots[i].hash != hash)
+            continue;
+        const KeyRecord& record = records[slots[i].record - 1];
+        if (record.length == length && std::memcmp(arena.data() + record.offset, key, length) == 0) {
+            entries[slots[i].record - 1] = entry;
             arena.resize(offset);
             return;
         }
     }
-    try {
-        if ((records.size() + 1) * 2 > slots.size())
-            rehash(slotCountFor(records.size() + 1));
-        if (records.size() == records.capacity())
-            records.reserve(records.size() * 2 + 16);
-        if (entries.size() == entries.capacity())
-            entries.reserve(records.capacity());
-    } catch (...) {
-        arena.resize(offset);
-        throw;
-    }
+    // Neither push_back can throw: the room was made above.
     records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
     entries.push_back(entry);
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots[i].record != 0)
-        i = (i + 1) & mask;
     slots[i] = {hash, static_cast<std::uint32_t>(records.size())};
 }
 
 void ZipIndex::shrinkToFit()
 {
-    arena.shrink_to_fit();
-    records.shrink_to_fit();
-    entries.shrink_to_fit();
+    // Moving a large index costs more than a little slack: only room of more than an eighth
+    // of a buffer is given back.
+    const auto wasteful = [](std::size_t used, std::size_t capacity) { return capacity - used > capacity / 8; };
+    if (wasteful(arena.size(), arena.capacity()))
+        arena.shrink_to_fit();
+    if (wasteful(records.size(), records.capacity()))
+        records.shrink_to_fit();
+    if (wasteful(entries.size(), entries.capacity()))
+        entries.shrink_to_fit();
     const std::size_t wanted = slotCountFor(records.size());
     if (wanted < slots.size())
         rehash(wanted);

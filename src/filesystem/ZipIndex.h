@@ -37,7 +37,8 @@ public:
     // key already present takes the new entry. Throws std::bad_alloc when memory runs out,
     // leaving the index as it was before the call.
     void add(const char* name, std::size_t length, const ZipFileEntry& entry);
-    // Gives back room that reserve() asked for and nothing used.
+    // Gives back room that reserve() asked for and nothing used, where it is more than an
+    // eighth of its buffer.
     void shrinkToFit();
     void clear();
 
