@@ -4,7 +4,9 @@
 # template (built here with the same MinGW toolchain and flags), on the demo game directory
 # and on a copy whose four data packages hold 50,000 members each. The two programs run
 # interleaved, in a Wine prefix and an Xvfb display of the benchmark's own; the driver prints
-# every round, the medians and the ratios, then the launcher's processor time while idle.
+# every round, the medians and the ratios. Then the launcher's processor time while idle with
+# its window up (demo directory, three processes) is read from /proc: every thread's time on
+# a processor, before and after the idle seconds.
 # Not part of the test command.
 #
 # Usage: bash bench/startup_wine.sh [rounds (default 15)] [idle seconds (default 5)]
@@ -69,6 +71,33 @@ fi
 
 windows() { echo "Z:${1//\//\\}"; }
 echo "startup_wine: $rounds rounds, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-"$wine" "$out/startup_driver.exe" "$rounds" "$idle" "$(windows "$out/bare")" \
+"$wine" "$out/startup_driver.exe" "$rounds" "$(windows "$out/bare")" \
   "demo=$(windows "$out/games/demo")" "4x50k=$(windows "$out/games/4x50k")"
+
+# Nanoseconds on a processor of every thread of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+demo_windows="$(windows "$out/games/demo")"
+idle_results=()
+for run in 1 2 3; do
+  log="$out/idle-$run.log"
+  "$wine" "$out/startup_driver.exe" idle "$demo_windows" "$((idle + 2))" >"$log" 2>&1 &
+  driver=$!
+  for _ in $(seq 600); do grep -q "visible\|no window" "$log" 2>/dev/null && break; sleep 0.1; done
+  # The launcher's Unix process: its command line is the Windows path the driver started.
+  pid="$(ps -eo pid=,args= | grep -F "$demo_windows\\velmora_launcher.exe" | grep -v grep | awk 'NR == 1 {print $1}')"
+  if [ -n "$pid" ] && grep -q visible "$log"; then
+    sleep 1
+    before="$(cpu_ns "$pid")"
+    sleep "$idle"
+    after="$(cpu_ns "$pid")"
+    idle_results+=("$(awk -v a="$before" -v b="$after" -v s="$idle" 'BEGIN {printf "%.3f", (b - a) / 1e6 / s}')")
+  fi
+  wait "$driver" || true
+done
+if [ "${#idle_results[@]}" -gt 0 ]; then
+  median="$(printf '%s\n' "${idle_results[@]}" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')"
+  echo "  idle CPU of the launcher (demo, ${idle} s each): ${idle_results[*]} ms per second, median $median"
+else
+  echo "  idle CPU of the launcher: could not be measured (no launcher process found)"
+fi
 echo "startup_wine: load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,12 +1,14 @@
 // The timing driver of the Wine start-up benchmark. It starts the launcher and the bare dialog
 // program in turn (interleaved, the order alternating per round), measures the time from
-// process creation to the first visible dialog of the new process, and ends the process. It
-// then starts the launcher a few more times and measures the processor time it uses while
-// idle with its window up. Prints one line per measurement and the medians.
+// process creation to the first visible dialog of the new process, and ends the process.
+// Prints one line per measurement and the medians.
 //
-// Usage: startup_driver.exe <rounds> <idle seconds> <bare dir> <label>=<launcher dir>...
+// Usage: startup_driver.exe <rounds> <bare dir> <label>=<launcher dir>...
+//        startup_driver.exe idle <launcher dir> <seconds>
 // (directories as Windows paths; each holds its program: bare_dialog.exe or
-// velmora_launcher.exe).
+// velmora_launcher.exe). The second form starts the launcher, prints "visible" once its
+// dialog is up and keeps it running for that many seconds, so that the caller can measure
+// its processor time from outside (Wine reports no times of other processes).
 #include <windows.h>
 
 #include <algorithm>
@@ -61,17 +63,6 @@ double now(const LARGE_INTEGER& frequency)
     LARGE_INTEGER count;
     QueryPerformanceCounter(&count);
     return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double processCpuMilliseconds(HANDLE process)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return -1;
-    const auto value = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
-    };
-    return value(kernel) + value(user);
 }
 
 struct Started {
@@ -138,29 +129,36 @@ std::wstring widen(const char* text)
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        std::printf("usage: startup_driver <rounds> <idle seconds> <bare dir> <label>=<launcher dir>...\n");
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    if (argc == 4 && std::string(argv[1]) == "idle") {
+        Started s = startAndWait(widen(argv[2]), L"velmora_launcher.exe", frequency);
+        std::printf(s.milliseconds >= 0 ? "visible\n" : "no window\n");
+        std::fflush(stdout);
+        if (s.milliseconds >= 0)
+            Sleep(static_cast<DWORD>(std::atof(argv[3]) * 1000));
+        finish(s);
+        return 0;
+    }
+    if (argc < 4) {
+        std::printf("usage: startup_driver <rounds> <bare dir> <label>=<launcher dir>...\n");
         return 2;
     }
     const int rounds = std::max(1, std::atoi(argv[1]));
-    const double idleSeconds = std::atof(argv[2]);
-    const std::wstring bareDir = widen(argv[3]);
+    const std::wstring bareDir = widen(argv[2]);
     struct Game {
         std::string label;
         std::wstring dir;
         std::vector<double> launcher, bare, ratios;
     };
     std::vector<Game> games;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::size_t equals = arg.find('=');
         if (equals == std::string::npos)
             return 2;
         games.push_back({arg.substr(0, equals), widen(arg.substr(equals + 1).c_str()), {}, {}, {}});
     }
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-
     int failures = 0;
     // One unmeasured start of each program first: file caches and Wine's own start-up state.
     for (int warmup = 0; warmup < 2; ++warmup) {
@@ -201,24 +199,6 @@ int main(int argc, char** argv)
                     game.label.c_str(), l, b, b > 0 ? l / b : 0, median(game.ratios));
     }
 
-    // Idle: the launcher on the first directory, its window up, measured over idleSeconds.
-    if (idleSeconds > 0 && !games.empty()) {
-        std::vector<double> idle;
-        for (int i = 0; i < 3; ++i) {
-            Started s = startAndWait(games[0].dir, L"velmora_launcher.exe", frequency);
-            if (s.milliseconds >= 0) {
-                Sleep(500);
-                const double before = processCpuMilliseconds(s.info.hProcess);
-                Sleep(static_cast<DWORD>(idleSeconds * 1000));
-                const double after = processCpuMilliseconds(s.info.hProcess);
-                if (before >= 0 && after >= 0)
-                    idle.push_back((after - before) / idleSeconds);
-            }
-            finish(s);
-        }
-        std::printf("  idle CPU of the launcher (%s, %.0f s, 3 processes): %.3f ms per second\n", games[0].label.c_str(),
-                    idleSeconds, median(idle));
-    }
     if (failures > 0)
         std::printf("%d measurements failed (no visible dialog in time)\n", failures);
     return failures == 0 ? 0 : 1;

@@ -166,10 +166,10 @@ ZipDirectoryStart findDirectoryStart(unzFile handle, const ZipFileIo& io)
     return start;
 }
 
-void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
+namespace {
+
+void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
 {
-    if (!start.readable)
-        return;
     Window window(io);
     const bool zip64Sizes = readerAppliesZip64Sizes();
     const bool toDirectoryEnd = start.memberCount == overflowedCount;
@@ -232,10 +232,22 @@ void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& inde
             entry.filePosition.num_of_file = number;
             static const char empty = 0;
             const char* text = name != nullptr ? reinterpret_cast<const char*>(name) : &empty;
-            index.add(text, name != nullptr ? keyLength(name, nameRead) : 0, entry);
+            index.stage(text, name != nullptr ? keyLength(name, nameRead) : 0, entry);
+            if (index.stagedCount() == ZipIndex::stageCapacity)
+                index.commit();
         }
         position += advance;
     }
+}
+
+} // namespace
+
+void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
+{
+    if (!start.readable)
+        return;
+    walkRecords(io, start, index);
+    index.commit();
 }
 
 void walkWithReader(unzFile handle, ZipIndex& index)

@@ -120,6 +120,73 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
     slots[i] = {hash, static_cast<std::uint32_t>(records.size())};
 }
 
+void ZipIndex::stage(const char* name, std::size_t length, const ZipFileEntry& entry)
+{
+    if (length > maxKeyLength)
+        length = maxKeyLength;
+    // Room for every staged member, so that commit() cannot fail and the prefetched slots
+    // stay where they are.
+    if ((records.size() + 1) * 2 > slots.size())
+        rehash(slotCountFor(records.size() + 1));
+    if (records.size() == records.capacity())
+        records.reserve(records.size() * 2 + 16);
+    if (entries.size() == entries.capacity())
+        entries.reserve(records.capacity());
+    const std::size_t offset = arena.size();
+    arena.resize(offset + length);
+    char* key = &arena[0] + offset;
+    toKey(keyTable(), name, length, key);
+    const std::uint32_t hash = hashKey(key, length);
+    records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    entries.push_back(entry);
+    stagedHashes[staged++] = hash;
+    // The probe's first slot is a cache miss in a large index: fetch it now, while the next
+    // members are read.
+    __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+}
+
+void ZipIndex::commit()
+{
+    if (staged == 0)
+        return;
+    const std::size_t first = records.size() - staged;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t kept = first;                      // staged records that stay, packed from first
+    std::size_t arenaEnd = records[first].offset;  // key bytes of the kept ones end here
+    for (std::size_t k = first; k < first + staged; ++k) {
+        const std::uint32_t hash = stagedHashes[k - first];
+        const KeyRecord record = records[k];
+        const char* key = arena.data() + record.offset;
+        std::size_t i = hash & mask;
+        bool replaced = false;
+        for (; slots[i].record != 0; i = (i + 1) & mask) {
+            if (slots[i].hash != hash)
+                continue;
+            const KeyRecord& other = records[slots[i].record - 1];
+            if (other.length == record.length && std::memcmp(arena.data() + other.offset, key, record.length) == 0) {
+                entries[slots[i].record - 1] = entries[k];
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        if (kept != k) {
+            // An earlier staged member was an equal key: close the gap it left.
+            std::memmove(&arena[0] + arenaEnd, key, record.length);
+            records[kept] = {static_cast<std::uint32_t>(arenaEnd), record.length};
+            entries[kept] = entries[k];
+        }
+        arenaEnd += record.length;
+        ++kept;
+        slots[i] = {hash, static_cast<std::uint32_t>(kept)};
+    }
+    staged = 0;
+    records.resize(kept);
+    entries.resize(kept);
+    arena.resize(arenaEnd);
+}
+
 void ZipIndex::shrinkToFit()
 {
     // Moving a large index costs more than a little slack: only room of more than an eighth
@@ -138,6 +205,7 @@ void ZipIndex::shrinkToFit()
 
 void ZipIndex::clear()
 {
+    staged = 0;
     std::string().swap(arena);
     std::vector<KeyRecord>().swap(records);
     std::vector<ZipFileEntry>().swap(entries);

@@ -621,7 +621,7 @@ TEST_F(ZipPackageTest, DirectWalkEqualsTheReadersWalkOnCraftedDirectories)
         {"count below the records", craft({{"one.txt"}, {"two.txt"}, {"three.txt"}}, "", 2)},
         {"count above the records", craft({{"one.txt"}, {"two.txt"}}, "", 5)},
         {"count 0xFFFF walks to the end", craft({{"one.txt"}, {"two.txt"}}, "", 0xFFFF)},
-        {"equal keys", craft({{"Same.txt", 1}, {"other", 2}, {"SAME.TXT", 3}})},
+        {"equal keys", craft({{"Same.txt", 1}, {"other", 2}, {"SAME.TXT", 3}, {"after", 4}, {"other", 5}, {"last", 6}})},
     };
     for (const Case& c : cases) {
         testsupport::writeFile("crafted.vdz", c.bytes);
