@@ -5,8 +5,10 @@
 // names into an open-addressing hash table; it reads a member with two positional reads and
 // one raw inflate. Every phase is timed at least five times; the medians are compared.
 // Found counts and byte totals are checked, so a fast wrong answer fails the run (exit 1).
-// Ratios use the thread's processor time (system calls included), which other processes on a
-// busy machine disturb far less than elapsed time; elapsed times are printed beside them.
+// Ratios use the process's processor time (every thread, system calls included; the package
+// indexes a large archive on a thread of its own, and the index phase waits for it), which
+// other processes on a busy machine disturb far less than elapsed time; elapsed times are
+// printed beside them.
 // The index phase is reported twice: as it always was (each build allocates afresh, so page
 // faults on new memory weigh on both sides) and, after every other phase, with memory reused
 // (the allocator keeps freed memory, and each build follows the destruction of the previous
@@ -407,23 +409,23 @@ private:
 
 struct Sample {
     double wall; // milliseconds of elapsed time
-    double cpu;  // milliseconds of this thread's processor time, system calls included
+    double cpu;  // milliseconds of the process's processor time, system calls included
 };
 
-double threadCpuMilliseconds()
+double processCpuMilliseconds()
 {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 Sample measure(const std::function<void()>& work)
 {
-    const double cpuStart = threadCpuMilliseconds();
+    const double cpuStart = processCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     work();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return {wall, threadCpuMilliseconds() - cpuStart};
+    return {wall, processCpuMilliseconds() - cpuStart};
 }
 
 double median(std::vector<double> values)
@@ -535,7 +537,10 @@ Result run(const Archive& archive, int runs)
         // Index.
         std::unique_ptr<ZipPackage> package;
         std::unique_ptr<FloorIndex> floor;
-        result.index.package.push_back(measure([&] { package = std::make_unique<ZipPackage>(archive.path); }));
+        result.index.package.push_back(measure([&] {
+            package = std::make_unique<ZipPackage>(archive.path);
+            package->getIndex(); // waits until the index is complete
+        }));
         result.index.floor.push_back(measure([&] { floor = std::make_unique<FloorIndex>(archive.path); }));
         check(package->getIndex().size() == archive.names.size(), "package indexes every member");
         check(floor->size() == archive.names.size(), "floor indexes every member");
@@ -601,6 +606,7 @@ Result run(const Archive& archive, int runs)
     };
     const double before = heapInUse();
     auto package = std::make_unique<ZipPackage>(archive.path);
+    package->getIndex();
     const double after = heapInUse();
     const ZipIndex& index = package->getIndex();
     const double names = static_cast<double>(index.keyBytes());
@@ -678,7 +684,10 @@ int main(int argc, char** argv)
         std::unique_ptr<FloorIndex> floor = std::make_unique<FloorIndex>(path);
         for (int r = 0; r < runs; ++r) {
             package.reset();
-            warm.package.push_back(measure([&] { package = std::make_unique<ZipPackage>(path); }));
+            warm.package.push_back(measure([&] {
+                package = std::make_unique<ZipPackage>(path);
+                package->getIndex();
+            }));
             floor.reset();
             warm.floor.push_back(measure([&] { floor = std::make_unique<FloorIndex>(path); }));
             check(package->getIndex().size() == members && floor->size() == members, "warm index holds every member");

@@ -206,10 +206,10 @@ void ZipIndex::shrinkToFit()
 void ZipIndex::clear()
 {
     staged = 0;
-    std::string().swap(arena);
-    std::vector<KeyRecord>().swap(records);
-    std::vector<ZipFileEntry>().swap(entries);
-    std::vector<Slot>().swap(slots);
+    decltype(arena)().swap(arena);
+    decltype(records)().swap(records);
+    decltype(entries)().swap(entries);
+    decltype(slots)().swap(slots);
 }
 
 std::uint32_t ZipIndex::lookup(const char* key, std::size_t length, std::uint32_t hash) const
@@ -229,7 +229,7 @@ std::uint32_t ZipIndex::lookup(const char* key, std::size_t length, std::uint32_
 
 void ZipIndex::rehash(std::size_t slotCount)
 {
-    std::vector<Slot> table(slotCount, Slot{0, 0});
+    std::vector<Slot, ZipIndexAllocator<Slot>> table(slotCount, Slot{0, 0});
     const std::size_t mask = slotCount - 1;
     for (const Slot& slot : slots) {
         if (slot.record == 0)

@@ -2,6 +2,8 @@
 // an open-addressing hash table sized from the member count, with no allocation per member.
 #pragma once
 
+#include "filesystem/ZipIndexMemory.h"
+
 #include <minizip/unzip.h>
 
 #include <cstddef>
@@ -83,10 +85,11 @@ private:
     std::uint32_t lookup(const char* key, std::size_t length, std::uint32_t hash) const;
     void rehash(std::size_t slotCount);
 
-    std::string arena;
-    std::vector<KeyRecord> records;
-    std::vector<ZipFileEntry> entries;
-    std::vector<Slot> slots; // a power of two in size, at most half full
+    // The large buffers take their memory in huge pages where the system has them.
+    std::basic_string<char, std::char_traits<char>, ZipIndexAllocator<char>> arena;
+    std::vector<KeyRecord, ZipIndexAllocator<KeyRecord>> records;
+    std::vector<ZipFileEntry, ZipIndexAllocator<ZipFileEntry>> entries;
+    std::vector<Slot, ZipIndexAllocator<Slot>> slots; // a power of two in size, at most half full
     // Staged members are the last `staged` records and entries; their hashes wait here.
     std::uint32_t stagedHashes[stageCapacity] = {};
     std::size_t staged = 0;
