@@ -329,7 +329,9 @@ TEST_F(FilePackageManagerTest, LoaderWithAnEmptyQueueSleepsAndTouchesNoFile)
 TEST_F(FilePackageManagerTest, LoaderDeliversQueuedFilesInOrderAndSkipsMissingOnes)
 {
     FilePackageManager manager;
-    add(manager, "p", 1, {{"a.txt", "abc"}, {"b.txt", "0123456789"}, {"empty.txt", ""}, {"second.txt", "2"}});
+    auto package = add(manager, "p", 1, {{"a.txt", "abc"}, {"b.txt", "0123456789"}, {"empty.txt", ""}, {"second.txt", "2"}});
+    // The loader wakes at the first request: hold it there until the batch is queued.
+    package->holdLookupsOf("a.txt");
     RecordingListener listener;
     listener.chain = &manager;
     listener.chainAfter = "b.txt";
@@ -340,6 +342,8 @@ TEST_F(FilePackageManagerTest, LoaderDeliversQueuedFilesInOrderAndSkipsMissingOn
     manager.queueLoadRequest(request("Dir\\b.txt", &listener, 4));
     manager.queueLoadRequest(request("b.txt", &listener, 5));
     manager.queueLoadRequest(request("a.txt", nullptr, 6));
+    package->waitUntilHolding();
+    package->release();
     waitForLoaderCycles(manager, 7);
     // The file name is handed back as the request gave it; the bytes are the whole file. A
     // listener may queue a further request from inside its delivery.
