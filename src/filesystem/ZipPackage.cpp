@@ -18,6 +18,9 @@ namespace {
 constexpr std::uint64_t directoryEntryBytes = 46;
 // The member count of an end record whose 16-bit field overflowed.
 constexpr std::uint64_t overflowedCount = 0xFFFF;
+// The most room set aside for an index before its members arrive.
+constexpr std::uint64_t maxReservedEntries = 4u << 20;
+constexpr std::uint64_t maxReservedNameBytes = 256u << 20;
 // A central directory of this size or more (about 2,000 members) is indexed on a thread of its
 // own; a smaller one costs less than starting a thread.
 constexpr std::uint64_t concurrentIndexBytes = 256 * 1024;
@@ -45,7 +48,10 @@ void buildIndex(ZipData& data, const ZipDirectoryStart& start)
         const std::uint64_t entries = toDirectoryEnd ? bound : std::min(start.memberCount, bound);
         const std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
         try {
-            index.reserve(static_cast<std::size_t>(entries), static_cast<std::size_t>(names));
+            // A directory beyond a few hundred megabytes is damaged or hostile: its index
+            // grows as members arrive instead.
+            index.reserve(static_cast<std::size_t>(std::min(entries, maxReservedEntries)),
+                          static_cast<std::size_t>(std::min(names, maxReservedNameBytes)));
         } catch (const std::exception&) {
             // Without the room asked for, the index grows as members arrive.
         }
