@@ -599,10 +599,17 @@ Result run(const Archive& archive, int runs)
         check(bytes == expectedBytes && sum == expectedSum, "floor reads the right bytes");
     }
 
-    // Memory: the index's own accounting, and the heap that a package holds once built.
+    // Memory: the index's own accounting, and the resident memory a package adds once built
+    // (its large buffers are mapped directly, in huge pages where the system has them, so the
+    // heap's own figures would miss them).
     const auto heapInUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return static_cast<double>(info.uordblks + info.hblkhd);
+        long pages = 0, resident = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(statm);
+        }
+        return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
     };
     const double before = heapInUse();
     auto package = std::make_unique<ZipPackage>(archive.path);
@@ -665,8 +672,8 @@ int main(int argc, char** argv)
         printPhase("hit", r.hit, 1.5);
         printPhase("miss", r.miss, 2.0);
         printPhase("read", r.read, 1.5);
-        std::printf("  index memory beyond names: %.1f bytes per member (index accounting), %.1f (heap held by the "
-                    "package)   goal <= 80  %s\n",
+        std::printf("  index memory beyond names: %.1f bytes per member (index accounting), %.1f (memory the package "
+                    "adds, resident)   goal <= 80  %s\n",
                     r.bytesPerMember, r.heapBytesPerMember, r.bytesPerMember <= 80 && r.heapBytesPerMember <= 80 ? "met" : "MISSED");
         written.emplace_back(members, path);
     }
