@@ -1,6 +1,7 @@
 // Benchmark of the launcher's start-up sequence on the headless back end: processor time of
 // LauncherApp's construction on the demo game directory and on a copy whose four data packages
-// hold 50,000 members each, and the processor time the launcher uses per second while idle.
+// hold 50,000 members each, the processor time the launcher uses per second while idle, and
+// how soon the idle loader thread serves a queued request.
 //
 // Every figure is the median of fresh processes (this program starts itself again for each
 // run, in the game directory, as a player starting the launcher would). The start-up figure is
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +223,17 @@ StartupSample runStartup(double processCpuStart, double mainCpuStart, std::chron
     return sample;
 }
 
+// Records when the loader delivers a file.
+struct TimingListener : tarnwick::filesystem::IFileLoadListener {
+    std::atomic<bool> delivered{false};
+    std::chrono::steady_clock::time_point at;
+    void onFileLoaded(const std::string&, int, const unsigned char*, int) override
+    {
+        at = std::chrono::steady_clock::now();
+        delivered.store(true);
+    }
+};
+
 int childMain(const std::string& mode, double idleSeconds)
 {
     const double processStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -234,7 +247,23 @@ int childMain(const std::string& mode, double idleSeconds)
         const double before = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         const double used = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - before;
-        std::printf("%.6f\n", used / idleSeconds);
+        // Then the time from queueing a request to its delivery, the loader being idle each
+        // time (a request every 20 ms).
+        std::vector<double> latency;
+        tarnwick::filesystem::FilePackageManager& files = tarnwick::filesystem::FilePackageManager::getInstance();
+        for (int i = 0; i < 25; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            TimingListener listener;
+            tarnwick::filesystem::LoadRequest request;
+            request.fileName = "data/locale/locales.txt";
+            request.listener = &listener;
+            const auto queued = std::chrono::steady_clock::now();
+            files.queueLoadRequest(request);
+            while (!listener.delivered.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            latency.push_back(std::chrono::duration<double, std::milli>(listener.at - queued).count());
+        }
+        std::printf("%.6f %.4f %.4f\n", used / idleSeconds, median(latency), *std::max_element(latency.begin(), latency.end()));
         return 0;
     }
     if (mode == "warm") {
@@ -342,17 +371,25 @@ int main(int argc, char** argv)
     const double big = median(list[1].processCpu);
     std::printf("  goal: 4x50k start-up CPU <= 80 ms  %s\n", big <= 80 ? "met" : "MISSED");
 
-    std::vector<double> idle;
+    std::vector<double> idle, latency, worst;
     for (int r = 0; r < 3; ++r) {
         const std::string out = runChild(self, list[0].dir, "idle", idleSeconds);
-        if (out.empty())
+        double used = 0, typical = 0, slowest = 0;
+        if (std::sscanf(out.c_str(), "%lf %lf %lf", &used, &typical, &slowest) != 3) {
             ++failures;
-        else
-            idle.push_back(std::atof(out.c_str()));
+            continue;
+        }
+        idle.push_back(used);
+        latency.push_back(typical);
+        worst.push_back(slowest);
     }
     const double idleMedian = median(idle);
     std::printf("  idle CPU after start-up (demo, %.1f s, 3 processes): %.3f ms per second   goal < 0.5  %s\n", idleSeconds,
                 idleMedian, idleMedian < 0.5 ? "met" : "MISSED");
+    std::printf("  loader: request queued to delivered, idle loader: median %.3f ms, slowest of 75 %.3f ms   "
+                "goal <= 5 ms  %s\n",
+                median(latency), worst.empty() ? 0.0 : *std::max_element(worst.begin(), worst.end()),
+                median(latency) <= 5 ? "met" : "MISSED");
     if (failures > 0)
         std::printf("%d runs failed\n", failures);
     return failures == 0 ? 0 : 1;
