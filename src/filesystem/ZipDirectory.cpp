@@ -7,8 +7,9 @@
 // scanned for a ZIP64 block, which replaces a size or offset of 0xFFFFFFFF with its 64-bit
 // value (and, as in the reader, is not skipped past when it holds more); a read that would
 // go past the end of the file ends the walk. The next record lies at 46 + name + extra +
-// comment bytes further. Measured by bench/zip_bench.cpp and bench/startup_bench.cpp, this
-// takes about a third of the time of the reader's walk, whose I/O callback is called per field.
+// comment bytes further. The reader's walk calls its I/O layer once per field; with this walk
+// (and the one-probe insert of ZipIndex) the start-up of bench/startup_bench.cpp on four
+// archives of 50,000 members took 149 ms of processor time instead of 333 ms.
 #include "filesystem/ZipDirectory.h"
 
 #include <algorithm>

@@ -88,8 +88,8 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
     if (length > maxKeyLength)
         length = maxKeyLength;
     // Room first: then a single probe finds either the equal key or the free slot that takes
-    // the new one (a second probe after a miss cost about a third of the insert time,
-    // measured by bench/zip_bench.cpp). Growing never changes what the index holds.
+    // the new one, instead of a lookup followed by a second probe for the free slot. Growing
+    // never changes what the index holds.
     if ((records.size() + 1) * 2 > slots.size())
         rehash(slotCountFor(records.size() + 1));
     if (records.size() == records.capacity())
@@ -140,8 +140,8 @@ void ZipIndex::stage(const char* name, std::size_t length, const ZipFileEntry& e
     records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
     entries.push_back(entry);
     stagedHashes[staged++] = hash;
-    // The probe's first slot is a cache miss in a large index: fetch it now, while the next
-    // members are read.
+    // The probe's first slot is a cache miss in a large index (most of the insert time in a
+    // profile of bench/startup_bench.cpp): fetch it now, while the next members are read.
     __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
 }
 
