@@ -5,8 +5,14 @@
 // names into an open-addressing hash table; it reads a member with two positional reads and
 // one raw inflate. Every phase is timed at least five times; the medians are compared.
 // Found counts and byte totals are checked, so a fast wrong answer fails the run (exit 1).
-// Ratios use the thread's processor time (system calls included), which other processes on a
-// busy machine disturb far less than elapsed time; elapsed times are printed beside them.
+// Ratios use the process's processor time (every thread, system calls included; the package
+// indexes a large archive on a thread of its own, and the index phase waits for it), which
+// other processes on a busy machine disturb far less than elapsed time; elapsed times are
+// printed beside them.
+// The index phase is reported twice: as it always was (each build allocates afresh, so page
+// faults on new memory weigh on both sides) and, after every other phase, with memory reused
+// (the allocator keeps freed memory, and each build follows the destruction of the previous
+// one, so both sides write into warm pages).
 //
 // Run: cmake --preset release -B build/release && cmake --build build/release --target bench_zip_bench
 //      && build/release/bench/bench_zip_bench [--runs N] [--keep DIR]
@@ -403,23 +409,23 @@ private:
 
 struct Sample {
     double wall; // milliseconds of elapsed time
-    double cpu;  // milliseconds of this thread's processor time, system calls included
+    double cpu;  // milliseconds of the process's processor time, system calls included
 };
 
-double threadCpuMilliseconds()
+double processCpuMilliseconds()
 {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 Sample measure(const std::function<void()>& work)
 {
-    const double cpuStart = threadCpuMilliseconds();
+    const double cpuStart = processCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     work();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return {wall, threadCpuMilliseconds() - cpuStart};
+    return {wall, processCpuMilliseconds() - cpuStart};
 }
 
 double median(std::vector<double> values)
@@ -531,7 +537,10 @@ Result run(const Archive& archive, int runs)
         // Index.
         std::unique_ptr<ZipPackage> package;
         std::unique_ptr<FloorIndex> floor;
-        result.index.package.push_back(measure([&] { package = std::make_unique<ZipPackage>(archive.path); }));
+        result.index.package.push_back(measure([&] {
+            package = std::make_unique<ZipPackage>(archive.path);
+            package->getIndex(); // waits until the index is complete
+        }));
         result.index.floor.push_back(measure([&] { floor = std::make_unique<FloorIndex>(archive.path); }));
         check(package->getIndex().size() == archive.names.size(), "package indexes every member");
         check(floor->size() == archive.names.size(), "floor indexes every member");
@@ -590,13 +599,21 @@ Result run(const Archive& archive, int runs)
         check(bytes == expectedBytes && sum == expectedSum, "floor reads the right bytes");
     }
 
-    // Memory: the index's own accounting, and the heap that a package holds once built.
+    // Memory: the index's own accounting, and the resident memory a package adds once built
+    // (its large buffers are mapped directly, in huge pages where the system has them, so the
+    // heap's own figures would miss them).
     const auto heapInUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return static_cast<double>(info.uordblks + info.hblkhd);
+        long pages = 0, resident = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(statm);
+        }
+        return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
     };
     const double before = heapInUse();
     auto package = std::make_unique<ZipPackage>(archive.path);
+    package->getIndex();
     const double after = heapInUse();
     const ZipIndex& index = package->getIndex();
     const double names = static_cast<double>(index.keyBytes());
@@ -633,6 +650,7 @@ int main(int argc, char** argv)
     std::printf("zip_bench: seed %#llx, %d runs per phase (medians), %d hits, %d misses, %d reads\n",
                 static_cast<unsigned long long>(seed), runs, lookupCount, lookupCount, readCount);
     std::vector<Result> results;
+    std::vector<std::pair<std::size_t, std::string>> written;
     for (std::size_t members : {std::size_t{10000}, std::size_t{100000}}) {
         Archive archive;
         const std::string path = (folder / ("bench_" + std::to_string(members) + ".vdz")).string();
@@ -654,14 +672,40 @@ int main(int argc, char** argv)
         printPhase("hit", r.hit, 1.5);
         printPhase("miss", r.miss, 2.0);
         printPhase("read", r.read, 1.5);
-        std::printf("  index memory beyond names: %.1f bytes per member (index accounting), %.1f (heap held by the "
-                    "package)   goal <= 80  %s\n",
+        std::printf("  index memory beyond names: %.1f bytes per member (index accounting), %.1f (memory the package "
+                    "adds, resident)   goal <= 80  %s\n",
                     r.bytesPerMember, r.heapBytesPerMember, r.bytesPerMember <= 80 && r.heapBytesPerMember <= 80 ? "met" : "MISSED");
-        if (keep.empty())
-            fs::remove(path);
+        written.emplace_back(members, path);
     }
     const double scaling = median(results[1].index.package.cpu) / median(results[0].index.package.cpu);
     std::printf("\nindex(100k) / index(10k) = %.2f   goal <= 13  %s\n", scaling, scaling <= 13 ? "met" : "MISSED");
+
+    // Memory reused: freed blocks stay with the allocator (no trimming, no separate mappings
+    // for large blocks), so a build after a destruction writes into pages already touched.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    std::printf("\nindex with memory reused (both sides warm):\n");
+    for (const auto& [members, path] : written) {
+        Phase warm;
+        std::unique_ptr<ZipPackage> package = std::make_unique<ZipPackage>(path);
+        std::unique_ptr<FloorIndex> floor = std::make_unique<FloorIndex>(path);
+        for (int r = 0; r < runs; ++r) {
+            package.reset();
+            warm.package.push_back(measure([&] {
+                package = std::make_unique<ZipPackage>(path);
+                package->getIndex();
+            }));
+            floor.reset();
+            warm.floor.push_back(measure([&] { floor = std::make_unique<FloorIndex>(path); }));
+            check(package->getIndex().size() == members && floor->size() == members, "warm index holds every member");
+        }
+        const double fresh = members == results[0].members ? results[0].index.ratio() : results[1].index.ratio();
+        std::printf("  %6zu members: ", members);
+        printPhase("index", warm, 2.0);
+        std::printf("                  (fresh memory, as above: ratio %.2fx)\n", fresh);
+        if (keep.empty())
+            fs::remove(path);
+    }
     if (keep.empty())
         fs::remove_all(folder);
     std::printf("checks: %s\n", failures == 0 ? "all passed" : "FAILED");

@@ -1,7 +1,9 @@
-// Fuzz target: a zip package over an archive file holding arbitrary bytes. Every indexed
-// member must be found again under its key and stream its indexed size; listings and load
-// ordering run over the index; a stream must stay readable after its package is gone.
+// Fuzz target: a zip package over an archive file holding arbitrary bytes. The package's own
+// walk over the central directory must give exactly the index of the reader's walk. Every
+// indexed member must be found again under its key and stream its indexed size; listings and
+// load ordering run over the index; a stream must stay readable after its package is gone.
 #include "filesystem/FileList.h"
+#include "filesystem/ZipDirectory.h"
 #include "filesystem/ZipPackage.h"
 
 #include "FuzzSupport.h"
@@ -47,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
+
+    const std::string difference = compareWalks(archivePath);
+    if (!difference.empty())
+        std::fprintf(stderr, "walks differ: %s\n", difference.c_str());
+    check(difference.empty());
 
     InputStream survivor;
     {

@@ -1,10 +1,10 @@
-// FilePackageManager: prioritised package lookup and the polling loader thread.
+// FilePackageManager: prioritised package lookup and the loader thread, which sleeps until a
+// request is queued.
 #include "filesystem/FilePackageManager.h"
 
 #include "filesystem/PathUtil.h"
 #include "support/Logger.h"
 
-#include <chrono>
 #include <exception>
 #include <system_error>
 #include <vector>
@@ -18,7 +18,6 @@ struct ConstructAtStartup {
     ConstructAtStartup() { FilePackageManager::getInstance(); }
 } constructAtStartup;
 
-constexpr std::chrono::milliseconds pollInterval(5);
 constexpr size_t initialLoadBuffer = 5120;
 
 } // namespace
@@ -41,10 +40,10 @@ FilePackageManager::FilePackageManager() : emptyBuffer(std::make_shared<EmptyBuf
 FilePackageManager::~FilePackageManager()
 {
     {
-        std::lock_guard<std::mutex> hold(stopLock);
+        std::lock_guard<std::recursive_mutex> hold(queueLock);
         stopRequested = true;
     }
-    stopSignal.notify_all();
+    wakeLoader.notify_all();
     if (loader.joinable())
         loader.join();
 }
@@ -91,12 +90,18 @@ InputStream FilePackageManager::getFile(const std::string& name)
 
 void FilePackageManager::queueLoadRequest(const LoadRequest& request)
 {
-    std::lock_guard<std::recursive_mutex> hold(queueLock);
-    try {
-        loadQueue.push_back(request);
-    } catch (const std::exception&) {
-        util::Logger::getInstance().error("FilePackageManager::queueLoadRequest - Request could not be queued.");
+    {
+        std::lock_guard<std::recursive_mutex> hold(queueLock);
+        try {
+            loadQueue.push_back(request);
+        } catch (const std::exception&) {
+            util::Logger::getInstance().error("FilePackageManager::queueLoadRequest - Request could not be queued.");
+            return;
+        }
     }
+    // A request queued from inside a delivery is seen by the loader's next look at the queue
+    // anyway; the signal matters when it sleeps.
+    wakeLoader.notify_one();
 }
 
 void FilePackageManager::withdrawLoadRequests(const IFileLoadListener* listener)
@@ -121,14 +126,23 @@ void FilePackageManager::runLoader()
     }
     for (;;) {
         {
-            std::unique_lock<std::mutex> hold(stopLock);
-            if (stopSignal.wait_for(hold, pollInterval, [this] { return stopRequested; }))
+            // No timed wake-ups: an idle loader costs nothing. queueLock is held once here,
+            // so the wait releases it completely.
+            std::unique_lock<std::recursive_mutex> hold(queueLock);
+            wakeLoader.wait(hold, [this] { return stopRequested || !loadQueue.empty(); });
+            if (stopRequested)
                 return;
+            inFlight = std::move(loadQueue.front());
+            loadQueue.pop_front();
         }
         try {
             loadNext(buffer);
         } catch (const std::exception&) {
             util::Logger::getInstance().warning("FilePackageManager::runLoader - Requested file could not be loaded.");
+        }
+        {
+            std::lock_guard<std::recursive_mutex> hold(queueLock);
+            inFlight = LoadRequest();
         }
         ++loaderCycles;
     }
@@ -139,12 +153,6 @@ void FilePackageManager::loadNext(std::vector<unsigned char>& buffer)
     std::string fileName;
     {
         std::lock_guard<std::recursive_mutex> hold(queueLock);
-        if (!loadQueue.empty()) {
-            inFlight = std::move(loadQueue.front());
-            loadQueue.pop_front();
-        } else {
-            inFlight = LoadRequest();
-        }
         fileName = inFlight.fileName;
     }
     if (fileName.empty())

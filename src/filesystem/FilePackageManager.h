@@ -49,23 +49,25 @@ public:
     // everywhere), the result is a stream on the manager's one shared EmptyBuffer.
     InputStream getFile(const std::string& name);
 
-    // Appends a request to the back of the load queue. The loader reads the whole file with
-    // getFile and calls request.listener->onFileLoaded under the queue lock; missing and
-    // empty files are never delivered. The listener must outlive the delivery or be
-    // withdrawn first. The launcher itself places no requests.
+    // Appends a request to the back of the load queue and wakes the loader, which sleeps
+    // while the queue is empty. The loader reads the whole file with getFile and calls
+    // request.listener->onFileLoaded under the queue lock; missing and empty files are never
+    // delivered. The listener must outlive the delivery or be withdrawn first. The launcher
+    // itself places no requests.
     void queueLoadRequest(const LoadRequest& request);
     // Withdraws every request of listener: queued ones are dropped, the one being loaded is
     // marked (state -1) so that its data is not delivered. Once this returns, the loader
     // will not call listener for any request placed before.
     void withdrawLoadRequests(const IFileLoadListener* listener);
 
-    // Number of loader cycles completed (each is one look at the queue, plus the load and
-    // delivery when a request was taken). Lets callers wait until the loader has passed.
+    // Number of requests the loader has taken from the queue and finished with (loaded and
+    // delivered, or found missing, empty or withdrawn). Withdrawn requests that were still
+    // queued are never taken. Lets callers wait until the loader has served what they queued.
     std::uint64_t getLoaderCycles() const { return loaderCycles.load(); }
 
 private:
     void runLoader();
-    // One cycle after the wait: takes the next request, loads and delivers it.
+    // Loads and delivers the in-flight request.
     void loadNext(std::vector<unsigned char>& buffer);
 
     std::multimap<int, std::shared_ptr<IFilePackage>> packages;
@@ -73,13 +75,14 @@ private:
     // Guards the package table for addPackage and for the whole of a lookup. Recursive, as a
     // Win32 critical section is.
     std::recursive_mutex packageLock;
-    // Guards the load queue, the in-flight request and the delivery of loaded data.
+    // Guards the load queue, the in-flight request, the stop request and the delivery of
+    // loaded data.
     std::recursive_mutex queueLock;
     std::deque<LoadRequest> loadQueue;
     LoadRequest inFlight;
-
-    std::mutex stopLock;
-    std::condition_variable stopSignal;
+    // The loader sleeps on it while the queue is empty; a queued request or the stop request
+    // wakes it. It waits with queueLock held once.
+    std::condition_variable_any wakeLoader;
     bool stopRequested = false;
     std::atomic<std::uint64_t> loaderCycles{0};
     std::thread loader;

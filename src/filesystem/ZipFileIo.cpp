@@ -1,5 +1,5 @@
-// The minizip I/O table of the zip package: end-record scan, the one-read central directory
-// cache, and block-buffered positional reads for everything else.
+// The minizip I/O table of the zip package: end-record scan, the one-read cache of the file's
+// tail, and block-buffered positional reads for everything else.
 #include "filesystem/ZipFileIo.h"
 
 #include <algorithm>
@@ -11,8 +11,6 @@ namespace {
 
 // The end record with the longest comment, plus the zip64 locator before it.
 constexpr std::size_t tailBytes = 0xFFFF + 22 + 20;
-// A central directory larger than this is read from the file piece by piece instead.
-constexpr std::uint64_t maxCacheBytes = 256u << 20;
 // File reads smaller than the read-ahead fetch this much (at most the block buffer) at once.
 constexpr std::size_t blockBytes = 64 * 1024;
 constexpr std::size_t defaultReadAhead = 512;
@@ -92,6 +90,7 @@ long ZCALLBACK ZipFileIo::seekCallback(voidpf, voidpf stream, ZPOS64_T offset, i
     switch (origin) {
     case ZLIB_FILEFUNC_SEEK_SET:
         target = offset;
+        self->lastAbsoluteSeek = offset;
         break;
     case ZLIB_FILEFUNC_SEEK_CUR:
         // Offsets are unsigned; a step back arrives wrapped and wraps back here.
@@ -123,6 +122,7 @@ bool ZipFileIo::openFile(const char* path)
     if (!file.open(path))
         return false;
     failed = false;
+    lastAbsoluteSeek = 0;
     block.reset(allocate(blockBytes));
     blockLength = 0;
     if (!block) {
@@ -143,7 +143,8 @@ void ZipFileIo::loadCache()
     if (!tail || file.readAt(tailStart, tail.get(), tailLength) != tailLength)
         return;
 
-    // The last end-record signature wins, as in the reader's own search.
+    // The directory's size, for sizing the index: the last end-record signature wins, as in
+    // the reader's own search.
     const unsigned char* t = tail.get();
     std::size_t record = tailLength;
     for (std::size_t i = tailLength >= 22 ? tailLength - 22 + 1 : 0; i-- > 0;) {
@@ -152,7 +153,6 @@ void ZipFileIo::loadCache()
             break;
         }
     }
-    std::uint64_t wanted = tailStart;
     if (record < tailLength) {
         std::uint64_t directoryEnd = tailStart + record;
         std::uint64_t directorySize = le32(t + record + 12);
@@ -166,28 +166,24 @@ void ZipFileIo::loadCache()
                 directorySize = le64(fields + 40);
             }
         }
-        if (directorySize <= directoryEnd) {
+        if (directorySize <= directoryEnd)
             centralDirectorySize = directorySize;
-            wanted = std::min(directoryEnd - directorySize, tailStart);
-        }
-    }
-    if (fileSize - wanted > maxCacheBytes)
-        wanted = tailStart;
-
-    if (wanted < tailStart) {
-        const std::size_t front = static_cast<std::size_t>(tailStart - wanted);
-        Bytes whole(allocate(front + tailLength));
-        if (whole && file.readAt(wanted, whole.get(), front) == front) {
-            std::memcpy(whole.get() + front, tail.get(), tailLength);
-            cache = std::move(whole);
-            cacheStart = wanted;
-            cacheLength = front + tailLength;
-            return;
-        }
     }
     cache = std::move(tail);
     cacheStart = tailStart;
     cacheLength = tailLength;
+}
+
+std::size_t ZipFileIo::readAt(std::uint64_t offset, void* buffer, std::size_t count)
+{
+    if (cache && offset >= cacheStart && offset - cacheStart <= cacheLength) {
+        const std::size_t inCache = std::min<std::size_t>(count, cacheLength - static_cast<std::size_t>(offset - cacheStart));
+        if (inCache == count || cacheStart + cacheLength == file.size()) {
+            std::memcpy(buffer, cache.get() + (offset - cacheStart), inCache);
+            return inCache;
+        }
+    }
+    return file.readAt(offset, buffer, count);
 }
 
 void ZipFileIo::releaseCache()

@@ -12,6 +12,8 @@
 namespace tarnwick::filesystem {
 
 // An archive file opened for positional reads (ZipFileIoPosix.cpp / ZipFileIoWin32.cpp).
+// Opening also takes the file's length and modification time from the open handle, so that
+// neither needs a second open of the file.
 class ZipRawFile {
 public:
     ZipRawFile() = default;
@@ -25,6 +27,13 @@ public:
     bool isOpen() const { return opened; }
     // Length of the file in bytes, measured when it was opened.
     std::uint64_t size() const { return length; }
+    // Last modification (seconds since 1970, UTC), measured when it was opened; false when the
+    // system could not give it.
+    bool modifyTime(std::int64_t& seconds) const
+    {
+        seconds = modified;
+        return hasModified;
+    }
     // Reads up to count bytes at offset; returns how many arrived (fewer at the end of the
     // file or on a read error, 0 past the end).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t count);
@@ -32,14 +41,17 @@ public:
 private:
     std::intptr_t handle = -1;
     std::uint64_t length = 0;
+    std::int64_t modified = 0;
+    bool hasModified = false;
     bool opened = false;
 };
 
-// A minizip I/O table over one archive file. When the file is opened it reads the end record,
-// and then the central directory with everything after it, into memory with one read, so
-// that indexing the members makes no system call per member. Reads elsewhere go to the file
-// through a small block buffer. A damaged end record only costs speed: the cached bytes are
-// the file's own, so every read answers exactly what the file holds.
+// A minizip I/O table over one archive file. When the file is opened it reads its last 64 KiB
+// (the end records and, in small archives, the whole central directory) into memory with one
+// read, so that opening the archive makes no system call per field. Reads elsewhere go to
+// the file through a small block buffer. The cached bytes are the file's own, so every read
+// answers exactly what the file holds. The central directory of a large archive is never
+// copied whole: the index walks it in bounded pieces through readAt (ZipDirectory.h).
 class ZipFileIo {
 public:
     ZipFileIo();
@@ -53,6 +65,17 @@ public:
     // Size in bytes of the central directory as its end record gives it, when that fits
     // inside the file; 0 otherwise. Known once the archive is open.
     std::uint64_t directorySize() const { return centralDirectorySize; }
+    // Length of the open file.
+    std::uint64_t fileSize() const { return file.size(); }
+    // The open file's modification time (ZipRawFile::modifyTime); false when none is open.
+    bool modifyTime(std::int64_t& seconds) const { return file.isOpen() && file.modifyTime(seconds); }
+    // Copies up to count bytes of the file at offset into buffer, from memory when they are
+    // cached; returns how many arrived (fewer only at the end of the file or on a read error).
+    // Does not move the reader's position.
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t count);
+    // The target of the reader's latest absolute seek: right after opening, where the first
+    // member's directory record lies in the file.
+    std::uint64_t lastSeekTarget() const { return lastAbsoluteSeek; }
     // Bytes held in memory for the central directory and the end records.
     std::size_t cachedBytes() const { return cacheLength; }
     // Frees the in-memory copy; later reads go to the file.
@@ -92,6 +115,7 @@ private:
     std::uint64_t cacheStart = 0;
     std::size_t cacheLength = 0;
     std::uint64_t centralDirectorySize = 0;
+    std::uint64_t lastAbsoluteSeek = 0;
 
     // The read position: inside the cache, cursor points at it; otherwise cursor is null and
     // filePosition holds it.

@@ -23,6 +23,8 @@ bool ZipRawFile::open(const char* path)
     }
     handle = fd;
     length = static_cast<std::uint64_t>(status.st_size);
+    modified = static_cast<std::int64_t>(status.st_mtime);
+    hasModified = true;
     opened = true;
     return true;
 }
@@ -34,6 +36,7 @@ void ZipRawFile::close()
     opened = false;
     handle = -1;
     length = 0;
+    hasModified = false;
 }
 
 std::size_t ZipRawFile::readAt(std::uint64_t offset, void* buffer, std::size_t count)

@@ -25,6 +25,15 @@ bool ZipRawFile::open(const char* path)
     }
     handle = reinterpret_cast<std::intptr_t>(file);
     length = static_cast<std::uint64_t>(size.QuadPart);
+    // 100-nanosecond intervals since 1601 to seconds since 1970, as the C runtime's status
+    // call gives them.
+    FILETIME written;
+    hasModified = GetFileTime(file, nullptr, nullptr, &written) != FALSE;
+    if (hasModified) {
+        const std::int64_t ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
+                                                             written.dwLowDateTime);
+        modified = (ticks - 116444736000000000LL) / 10000000LL;
+    }
     opened = true;
     return true;
 }
@@ -36,6 +45,7 @@ void ZipRawFile::close()
     opened = false;
     handle = -1;
     length = 0;
+    hasModified = false;
 }
 
 std::size_t ZipRawFile::readAt(std::uint64_t offset, void* buffer, std::size_t count)

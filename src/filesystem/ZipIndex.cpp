@@ -87,45 +87,117 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
 {
     if (length > maxKeyLength)
         length = maxKeyLength;
+    // Room first: then a single probe finds either the equal key or the free slot that takes
+    // the new one, instead of a lookup followed by a second probe for the free slot. Growing
+    // never changes what the index holds.
+    if ((records.size() + 1) * 2 > slots.size())
+        rehash(slotCountFor(records.size() + 1));
+    if (records.size() == records.capacity())
+        records.reserve(records.size() * 2 + 16);
+    if (entries.size() == entries.capacity())
+        entries.reserve(records.capacity());
     const std::size_t offset = arena.size();
     arena.resize(offset + length);
     char* key = &arena[0] + offset;
     toKey(keyTable(), name, length, key);
     const std::uint32_t hash = hashKey(key, length);
 
-    if (!slots.empty()) {
-        const std::uint32_t found = lookup(key, length, hash);
-        if (found != 0) {
-            entries[found - 1] = entry;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots[i].record != 0; i = (i + 1) & mask) {
+        if (slots[i].hash != hash)
+            continue;
+        const KeyRecord& record = records[slots[i].record - 1];
+        if (record.length == length && std::memcmp(arena.data() + record.offset, key, length) == 0) {
+            entries[slots[i].record - 1] = entry;
             arena.resize(offset);
             return;
         }
     }
-    try {
-        if ((records.size() + 1) * 2 > slots.size())
-            rehash(slotCountFor(records.size() + 1));
-        if (records.size() == records.capacity())
-            records.reserve(records.size() * 2 + 16);
-        if (entries.size() == entries.capacity())
-            entries.reserve(records.capacity());
-    } catch (...) {
-        arena.resize(offset);
-        throw;
-    }
+    // Neither push_back can throw: the room was made above.
     records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
     entries.push_back(entry);
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots[i].record != 0)
-        i = (i + 1) & mask;
     slots[i] = {hash, static_cast<std::uint32_t>(records.size())};
+}
+
+void ZipIndex::stage(const char* name, std::size_t length, const ZipFileEntry& entry)
+{
+    if (length > maxKeyLength)
+        length = maxKeyLength;
+    // Room for every staged member, so that commit() cannot fail and the prefetched slots
+    // stay where they are.
+    if ((records.size() + 1) * 2 > slots.size())
+        rehash(slotCountFor(records.size() + 1));
+    if (records.size() == records.capacity())
+        records.reserve(records.size() * 2 + 16);
+    if (entries.size() == entries.capacity())
+        entries.reserve(records.capacity());
+    const std::size_t offset = arena.size();
+    arena.resize(offset + length);
+    char* key = &arena[0] + offset;
+    toKey(keyTable(), name, length, key);
+    const std::uint32_t hash = hashKey(key, length);
+    records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    entries.push_back(entry);
+    stagedHashes[staged++] = hash;
+    // The probe's first slot is a cache miss in a large index (most of the insert time in a
+    // profile of bench/startup_bench.cpp): fetch it now, while the next members are read.
+    __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+}
+
+void ZipIndex::commit()
+{
+    if (staged == 0)
+        return;
+    const std::size_t first = records.size() - staged;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t kept = first;                      // staged records that stay, packed from first
+    std::size_t arenaEnd = records[first].offset;  // key bytes of the kept ones end here
+    for (std::size_t k = first; k < first + staged; ++k) {
+        const std::uint32_t hash = stagedHashes[k - first];
+        const KeyRecord record = records[k];
+        const char* key = arena.data() + record.offset;
+        std::size_t i = hash & mask;
+        bool replaced = false;
+        for (; slots[i].record != 0; i = (i + 1) & mask) {
+            if (slots[i].hash != hash)
+                continue;
+            const KeyRecord& other = records[slots[i].record - 1];
+            if (other.length == record.length && std::memcmp(arena.data() + other.offset, key, record.length) == 0) {
+                entries[slots[i].record - 1] = entries[k];
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        if (kept != k) {
+            // An earlier staged member was an equal key: close the gap it left.
+            std::memmove(&arena[0] + arenaEnd, key, record.length);
+            records[kept] = {static_cast<std::uint32_t>(arenaEnd), record.length};
+            entries[kept] = entries[k];
+        }
+        arenaEnd += record.length;
+        ++kept;
+        slots[i] = {hash, static_cast<std::uint32_t>(kept)};
+    }
+    staged = 0;
+    records.resize(kept);
+    entries.resize(kept);
+    arena.resize(arenaEnd);
 }
 
 void ZipIndex::shrinkToFit()
 {
-    arena.shrink_to_fit();
-    records.shrink_to_fit();
-    entries.shrink_to_fit();
+    // Moving a large index costs more than a little slack: only room of more than an eighth
+    // of a buffer is given back.
+    const auto wasteful = [](std::size_t used, std::size_t capacity) { return capacity - used > capacity / 8; };
+    if (wasteful(arena.size(), arena.capacity()))
+        arena.shrink_to_fit();
+    if (wasteful(records.size(), records.capacity()))
+        records.shrink_to_fit();
+    if (wasteful(entries.size(), entries.capacity()))
+        entries.shrink_to_fit();
     const std::size_t wanted = slotCountFor(records.size());
     if (wanted < slots.size())
         rehash(wanted);
@@ -133,10 +205,11 @@ void ZipIndex::shrinkToFit()
 
 void ZipIndex::clear()
 {
-    std::string().swap(arena);
-    std::vector<KeyRecord>().swap(records);
-    std::vector<ZipFileEntry>().swap(entries);
-    std::vector<Slot>().swap(slots);
+    staged = 0;
+    decltype(arena)().swap(arena);
+    decltype(records)().swap(records);
+    decltype(entries)().swap(entries);
+    decltype(slots)().swap(slots);
 }
 
 std::uint32_t ZipIndex::lookup(const char* key, std::size_t length, std::uint32_t hash) const
@@ -156,7 +229,7 @@ std::uint32_t ZipIndex::lookup(const char* key, std::size_t length, std::uint32_
 
 void ZipIndex::rehash(std::size_t slotCount)
 {
-    std::vector<Slot> table(slotCount, Slot{0, 0});
+    std::vector<Slot, ZipIndexAllocator<Slot>> table(slotCount, Slot{0, 0});
     const std::size_t mask = slotCount - 1;
     for (const Slot& slot : slots) {
         if (slot.record == 0)

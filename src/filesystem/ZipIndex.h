@@ -2,6 +2,8 @@
 // an open-addressing hash table sized from the member count, with no allocation per member.
 #pragma once
 
+#include "filesystem/ZipIndexMemory.h"
+
 #include <minizip/unzip.h>
 
 #include <cstddef>
@@ -37,7 +39,19 @@ public:
     // key already present takes the new entry. Throws std::bad_alloc when memory runs out,
     // leaving the index as it was before the call.
     void add(const char* name, std::size_t length, const ZipFileEntry& entry);
-    // Gives back room that reserve() asked for and nothing used.
+    // The same as add() for a run of members, faster: stage() takes a member's key at once and
+    // fetches the part of the hash table it will need ahead of time; commit() then inserts the
+    // staged members in order, with the same result as adding them one by one. At most
+    // stageCapacity members may be staged; the index must not be read or added to otherwise
+    // while members are staged. Both throw std::bad_alloc when memory runs out (the staged
+    // members are then lost; clear() leaves a usable index).
+    static constexpr std::size_t stageCapacity = 16;
+    void stage(const char* name, std::size_t length, const ZipFileEntry& entry);
+    void commit();
+    std::size_t stagedCount() const { return staged; }
+
+    // Gives back room that reserve() asked for and nothing used, where it is more than an
+    // eighth of its buffer.
     void shrinkToFit();
     void clear();
 
@@ -71,10 +85,14 @@ private:
     std::uint32_t lookup(const char* key, std::size_t length, std::uint32_t hash) const;
     void rehash(std::size_t slotCount);
 
-    std::string arena;
-    std::vector<KeyRecord> records;
-    std::vector<ZipFileEntry> entries;
-    std::vector<Slot> slots; // a power of two in size, at most half full
+    // The large buffers take their memory in huge pages where the system has them.
+    std::basic_string<char, std::char_traits<char>, ZipIndexAllocator<char>> arena;
+    std::vector<KeyRecord, ZipIndexAllocator<KeyRecord>> records;
+    std::vector<ZipFileEntry, ZipIndexAllocator<ZipFileEntry>> entries;
+    std::vector<Slot, ZipIndexAllocator<Slot>> slots; // a power of two in size, at most half full
+    // Staged members are the last `staged` records and entries; their hashes wait here.
+    std::uint32_t stagedHashes[stageCapacity] = {};
+    std::size_t staged = 0;
 };
 
 } // namespace tarnwick::filesystem

@@ -2,6 +2,7 @@
 // storage-order sort of load requests.
 #include "filesystem/ZipPackage.h"
 
+#include "filesystem/ZipDirectory.h"
 #include "filesystem/ZipInputBuffer.h"
 #include "support/Logger.h"
 
@@ -15,10 +16,14 @@ namespace {
 
 // Fixed part of one central-directory entry; bounds the member count the directory can hold.
 constexpr std::uint64_t directoryEntryBytes = 46;
-// Members of this size or more do not fit the streams' signed 32-bit sizes.
-constexpr std::uint64_t maxMemberSize = 0x7FFFFFFF;
 // The member count of an end record whose 16-bit field overflowed.
 constexpr std::uint64_t overflowedCount = 0xFFFF;
+// The most room set aside for an index before its members arrive.
+constexpr std::uint64_t maxReservedEntries = 4u << 20;
+constexpr std::uint64_t maxReservedNameBytes = 256u << 20;
+// A central directory of this size or more (about 2,000 members) is indexed on a thread of its
+// own; a smaller one costs less than starting a thread.
+constexpr std::uint64_t concurrentIndexBytes = 256 * 1024;
 
 std::string toKey(const std::string& name)
 {
@@ -26,6 +31,46 @@ std::string toKey(const std::string& name)
     for (char& c : key)
         c = static_cast<char>(zipKeyByte(static_cast<unsigned char>(c)));
     return key;
+}
+
+// Fills the index of an open archive from its central directory.
+void buildIndex(ZipData& data, const ZipDirectoryStart& start)
+{
+    ZipFileIo& io = *data.io;
+    ZipIndex& index = data.index;
+    if (start.readable) {
+        // An end record without ZIP64 records gives 0xFFFF for any count from 65,535 up, and
+        // the reader then walks on to the end of the directory; so does the index.
+        const bool toDirectoryEnd = start.memberCount == overflowedCount;
+        // Size the index from the directory; the member count alone may be damaged.
+        const std::uint64_t directory = std::min(io.directorySize(), io.fileSize());
+        const std::uint64_t bound = directory > 0 ? directory / directoryEntryBytes : overflowedCount;
+        const std::uint64_t entries = toDirectoryEnd ? bound : std::min(start.memberCount, bound);
+        const std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
+        try {
+            // A directory beyond a few hundred megabytes is damaged or hostile: its index
+            // grows as members arrive instead.
+            index.reserve(static_cast<std::size_t>(std::min(entries, maxReservedEntries)),
+                          static_cast<std::size_t>(std::min(names, maxReservedNameBytes)));
+        } catch (const std::exception&) {
+            // Without the room asked for, the index grows as members arrive.
+        }
+        try {
+            walkDirectory(io, start, index);
+        } catch (const std::exception&) {
+            index.clear();
+            util::Logger::getInstance().error("ZipPackage::ZipPackage - Not enough memory to index the archive.");
+            util::Logger::getInstance().debug(data.archiveName);
+        }
+    }
+    // Members are found through the index from now on; the copy of the file's tail is not
+    // needed.
+    io.releaseCache();
+    try {
+        index.shrinkToFit();
+    } catch (const std::exception&) {
+        // Keeping the larger buffers is harmless.
+    }
 }
 
 } // namespace
@@ -40,80 +85,58 @@ ZipPackage::ZipPackage(const std::string& archivePath)
     } catch (const std::exception&) {
         data->handle = nullptr;
     }
-    if (data->handle == nullptr)
+    if (data->handle == nullptr) {
         util::Logger::getInstance().error("Zip archive " + archiveName + " could not be opened.");
-    else
-        buildIndex();
-    archiveModifyTime = getFileModifyTime(archiveName);
+        archiveModifyTime = getFileModifyTime(archiveName);
+        data->io.reset();
+        return;
+    }
+    // The archive is open: its time comes from the open file, without opening it again.
+    std::int64_t seconds = 0;
+    archiveModifyTime = data->io->modifyTime(seconds) ? static_cast<int>(static_cast<std::uint32_t>(seconds)) : -1;
+
+    const ZipDirectoryStart start = findDirectoryStart(data->handle, *data->io);
+    if (start.readable && data->io->directorySize() >= concurrentIndexBytes) {
+        try {
+            indexReady.store(false);
+            indexer = std::thread([archive = data, start] {
+                try {
+                    buildIndex(*archive, start);
+                } catch (...) {
+                    // Only the logger could still throw (out of memory); the index is complete
+                    // or empty by then.
+                }
+            });
+            return;
+        } catch (const std::exception&) {
+            // No thread to be had: index here.
+            indexReady.store(true);
+        }
+    }
+    buildIndex(*data, start);
 }
 
-ZipPackage::~ZipPackage() = default;
+ZipPackage::~ZipPackage() { waitForIndex(); }
 
-void ZipPackage::buildIndex()
+void ZipPackage::waitForIndex() const
 {
-    unzFile handle = data->handle;
-    ZipFileIo& io = *data->io;
-    ZipIndex& index = data->index;
-    unz_global_info64 global;
-    if (unzGetGlobalInfo64(handle, &global) == UNZ_OK) {
-        // An end record without ZIP64 records gives 0xFFFF for any count from 65,535 up, and
-        // the reader then walks on to the end of the directory; so does the index.
-        const std::uint64_t count = global.number_entry;
-        const bool toDirectoryEnd = count == overflowedCount;
-        // Size the index from the directory; the member count alone may be damaged.
-        const std::uint64_t directory = io.directorySize();
-        const std::uint64_t bound = directory > 0 ? directory / directoryEntryBytes : overflowedCount;
-        const std::uint64_t entries = toDirectoryEnd ? bound : std::min(count, bound);
-        const std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
-        try {
-            index.reserve(static_cast<std::size_t>(entries), static_cast<std::size_t>(std::min<std::uint64_t>(names, io.cachedBytes())));
-        } catch (const std::exception&) {
-            // Without the room asked for, the index grows as members arrive.
-        }
+    if (indexReady.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> hold(indexWait);
+    if (indexer.joinable())
+        indexer.join();
+    indexReady.store(true, std::memory_order_release);
+}
 
-        // A directory too large to be held in memory is read in large pieces.
-        io.setReadAhead(std::size_t{1} << 20);
-        char name[ZipIndex::maxKeyLength + 1] = {};
-        try {
-            for (std::uint64_t i = 0; i < count || toDirectoryEnd; ++i) {
-                if (i != 0 && unzGoToNextFile(handle) != UNZ_OK)
-                    break;
-                unz_file_info64 info;
-                if (unzGetCurrentFileInfo64(handle, &info, name, ZipIndex::maxKeyLength, nullptr, 0, nullptr, 0) != UNZ_OK)
-                    break;
-                // Empty members and directory entries are left out, and so are members too
-                // large for a stream.
-                if (info.uncompressed_size == 0 || info.uncompressed_size > maxMemberSize)
-                    continue;
-                ZipFileEntry entry;
-                entry.size = static_cast<std::uint32_t>(info.uncompressed_size);
-                if (unzGetFilePos64(handle, &entry.filePosition) != UNZ_OK)
-                    continue;
-                // The reader cuts long names to the buffer and ends shorter ones with a 0.
-                const void* end = std::memchr(name, 0, ZipIndex::maxKeyLength);
-                const std::size_t length = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - name)
-                                                          : ZipIndex::maxKeyLength;
-                index.add(name, length, entry);
-            }
-        } catch (const std::exception&) {
-            index.clear();
-            util::Logger::getInstance().error("ZipPackage::ZipPackage - Not enough memory to index the archive.");
-            util::Logger::getInstance().debug(archiveName);
-        }
-    }
-    // Members are found through the index from now on; the directory copy is not needed.
-    io.setReadAhead(0);
-    io.releaseCache();
-    try {
-        index.shrinkToFit();
-    } catch (const std::exception&) {
-        // Keeping the larger buffers is harmless.
-    }
+const ZipIndex& ZipPackage::getIndex() const
+{
+    waitForIndex();
+    return data->index;
 }
 
 bool ZipPackage::isArchive() { return true; }
 
-bool ZipPackage::fileExists(const std::string& name) { return data->index.find(name) != nullptr; }
+bool ZipPackage::fileExists(const std::string& name) { return getIndex().find(name) != nullptr; }
 
 bool ZipPackage::directoryExists(const std::string&) { return false; }
 
@@ -129,7 +152,7 @@ void ZipPackage::findFiles(const std::string& dir, const std::string& pattern, I
             return;
         const std::string suffix = star == std::string::npos ? wildcard : wildcard.substr(star + 1);
 
-        const ZipIndex& index = data->index;
+        const ZipIndex& index = getIndex();
         std::vector<std::uint32_t> matches;
         for (std::size_t i = 0; i < index.size(); ++i) {
             const std::string_view key = index.keyAt(i);
@@ -155,7 +178,7 @@ void ZipPackage::findFiles(const std::string& dir, const std::string& pattern, I
 
 InputStream ZipPackage::getFile(const std::string& name)
 {
-    if (const ZipFileEntry* entry = data->index.find(name)) {
+    if (const ZipFileEntry* entry = getIndex().find(name)) {
         try {
             return InputStream(std::make_shared<ZipInputBuffer>(data, *entry, archiveModifyTime));
         } catch (const std::exception&) {
@@ -167,6 +190,7 @@ InputStream ZipPackage::getFile(const std::string& name)
 
 void ZipPackage::sortLoadRequests(std::vector<LoadRequest>& requests)
 {
+    waitForIndex();
     ZipIndex& index = data->index;
     if (index.empty())
         return;

@@ -7,16 +7,24 @@
 #include "filesystem/Streams.h"
 #include "filesystem/ZipData.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarnwick::filesystem {
 
 // Names are looked up after lower-casing and turning backslashes into slashes. A missing or
-// damaged archive logs "Zip archive <path> could not be opened." as an error and leaves a
-// package without files; members of length 0 and of 2 GiB or more are not indexed. No
-// operation throws.
+// damaged archive logs "Zip archive <path> could not be opened." as an error (from the
+// constructor) and leaves a package without files; members of length 0 and of 2 GiB or more
+// are not indexed. No operation throws.
+//
+// The constructor opens the archive; a large central directory is then indexed on a thread
+// of the package's own, so that several archives are indexed at once and the caller goes on
+// meanwhile. Every operation that needs the index waits until it is complete (a package
+// whose index is ready answers without waiting); the destructor waits too.
 class ZipPackage : public IFilePackage {
 public:
     explicit ZipPackage(const std::string& archivePath);
@@ -39,15 +47,20 @@ public:
     const std::string& getArchiveName() const { return archiveName; }
     int getArchiveModifyTime() const { return archiveModifyTime; }
     // The member index, for tools that measure it.
-    const ZipIndex& getIndex() const { return data->index; }
+    const ZipIndex& getIndex() const;
 
 private:
-    void buildIndex();
+    // Returns once the index is complete.
+    void waitForIndex() const;
 
     std::string archiveName;
     std::shared_ptr<ZipData> data;
     int archiveModifyTime = -1;
     std::shared_ptr<EmptyBuffer> emptyStream;
+    // The indexing thread, until the first wait joins it; indexReady is false until then.
+    mutable std::mutex indexWait;
+    mutable std::thread indexer;
+    mutable std::atomic<bool> indexReady{true};
 };
 
 } // namespace tarnwick::filesystem

@@ -69,16 +69,20 @@ ConfEntry& GameConfigs::prepareEntry(const char* name, const char* operation)
     if (name == nullptr) {
         name = "";
     }
-    for (const std::unique_ptr<ConfEntry>& entry : entries) {
-        if (std::strcmp(entry->name.get(), name) == 0) {
-            util::Logger& logger = util::Logger::getInstance();
-            logger.warning(std::string("GameConfigs::") + operation + " - Requested conf already set.");
-            logger.debug(name);
-            return *entry;
-        }
+    const auto found = byName.find(std::string_view(name));
+    if (found != byName.end()) {
+        util::Logger& logger = util::Logger::getInstance();
+        logger.warning(std::string("GameConfigs::") + operation + " - Requested conf already set.");
+        logger.debug(name);
+        return *found->second;
     }
-    entries.push_back(std::make_unique<ConfEntry>());
-    entries.back()->name = copyText(name);
+    if (byName.empty())
+        byName.reserve(kSlotCount);
+    auto entry = std::make_unique<ConfEntry>();
+    entry->name = copyText(name);
+    entries.reserve(entries.size() + 1);
+    byName.emplace(std::string_view(entry->name.get()), entry.get());
+    entries.push_back(std::move(entry));
     return *entries.back();
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace game {
@@ -68,6 +70,10 @@ private:
 
     std::array<ConfEntry*, kSlotCount> slots{};
     std::vector<std::unique_ptr<ConfEntry>> entries;
+    // Every entry by its name (the view refers to the entry's own copy): the already-set check
+    // costs one hash lookup instead of a comparison with every earlier name (about 160,000
+    // comparisons per load of the 570 options).
+    std::unordered_map<std::string_view, ConfEntry*> byName;
 };
 
 } // namespace game

@@ -154,11 +154,11 @@ LoadRequest request(const std::string& name, IFileLoadListener* listener, int us
     return r;
 }
 
-// Waits until the loader has completed count more cycles; two cycles after a request was
-// queued it has been taken, loaded and delivered.
+// Waits until the loader has finished with count requests in all (taken from the queue,
+// loaded and delivered or dropped).
 void waitForLoaderCycles(const FilePackageManager& manager, unsigned count)
 {
-    const std::uint64_t target = manager.getLoaderCycles() + count;
+    const std::uint64_t target = count;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (manager.getLoaderCycles() < target) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "loader thread stalled";
@@ -311,18 +311,27 @@ TEST_F(FilePackageManagerTest, DirectoryPackageAheadOfAnArchive)
     EXPECT_TRUE(manager.getFile("..\\..\\data\\locale\\locales.txt").isEof());
 }
 
-TEST_F(FilePackageManagerTest, LoaderWithAnEmptyQueueTouchesNoFile)
+TEST_F(FilePackageManagerTest, LoaderWithAnEmptyQueueSleepsAndTouchesNoFile)
 {
     FilePackageManager manager;
     add(manager, "p", 1, {{"a.txt", "abc"}});
-    waitForLoaderCycles(manager, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_TRUE(log->take().empty());
+    EXPECT_EQ(manager.getLoaderCycles(), 0u);
+
+    // A request wakes it at once, without any further call.
+    RecordingListener listener;
+    manager.queueLoadRequest(request("a.txt", &listener, 1));
+    waitForLoaderCycles(manager, 1);
+    EXPECT_EQ(listener.take(), (std::vector<Delivery>{{"a.txt", 1, "abc"}}));
 }
 
 TEST_F(FilePackageManagerTest, LoaderDeliversQueuedFilesInOrderAndSkipsMissingOnes)
 {
     FilePackageManager manager;
-    add(manager, "p", 1, {{"a.txt", "abc"}, {"b.txt", "0123456789"}, {"empty.txt", ""}, {"second.txt", "2"}});
+    auto package = add(manager, "p", 1, {{"a.txt", "abc"}, {"b.txt", "0123456789"}, {"empty.txt", ""}, {"second.txt", "2"}});
+    // The loader wakes at the first request: hold it there until the batch is queued.
+    package->holdLookupsOf("a.txt");
     RecordingListener listener;
     listener.chain = &manager;
     listener.chainAfter = "b.txt";
@@ -333,7 +342,9 @@ TEST_F(FilePackageManagerTest, LoaderDeliversQueuedFilesInOrderAndSkipsMissingOn
     manager.queueLoadRequest(request("Dir\\b.txt", &listener, 4));
     manager.queueLoadRequest(request("b.txt", &listener, 5));
     manager.queueLoadRequest(request("a.txt", nullptr, 6));
-    waitForLoaderCycles(manager, 8);
+    package->waitUntilHolding();
+    package->release();
+    waitForLoaderCycles(manager, 7);
     // The file name is handed back as the request gave it; the bytes are the whole file. A
     // listener may queue a further request from inside its delivery.
     EXPECT_EQ(listener.take(), (std::vector<Delivery>{{"a.txt", 1, "abc"}, {"b.txt", 5, "0123456789"},
@@ -356,7 +367,7 @@ TEST_F(FilePackageManagerTest, WithdrawnRequestsAreNotDelivered)
     package->waitUntilHolding();
     manager.withdrawLoadRequests(&withdrawn);
     package->release();
-    waitForLoaderCycles(manager, 3);
+    waitForLoaderCycles(manager, 2);
     EXPECT_TRUE(withdrawn.take().empty());
     EXPECT_EQ(other.take(), (std::vector<Delivery>{{"fast.txt", 3, "fast"}}));
     // The queued request of the withdrawn listener was dropped before any file access.
@@ -389,6 +400,9 @@ TEST(FilePackageManagerInstanceTest, ProcessWideInstanceRunsItsLoaderBeforeAnyTe
 {
     FilePackageManager& instance = FilePackageManager::getInstance();
     EXPECT_EQ(&instance, &FilePackageManager::getInstance());
-    waitForLoaderCycles(instance, 2);
+    // Its loader serves a request (a missing file is taken, looked up and not delivered).
+    const std::uint64_t before = instance.getLoaderCycles();
+    instance.queueLoadRequest(request("no/such/file.txt", nullptr, 0));
+    waitForLoaderCycles(instance, static_cast<unsigned>(before + 1));
     EXPECT_TRUE(instance.getFile("no/such/file.txt").isEof());
 }

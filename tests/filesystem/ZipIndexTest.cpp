@@ -1,5 +1,5 @@
 // The zip member index against an ordered map of normalised names: lookups, replacement of
-// equal keys, key order and growth past its size hint.
+// equal keys, key order, growth past its size hint, and staged inserts.
 #include "filesystem/ZipIndex.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +103,32 @@ TEST(ZipIndexTest, NearMissesAndOverlongNamesAreNotFound)
     EXPECT_EQ(empty.find("data/locale/english.txt"), nullptr);
     EXPECT_EQ(empty.find(""), nullptr);
     EXPECT_TRUE(empty.orderedKeys().empty());
+}
+
+TEST(ZipIndexTest, StagedMembersGiveTheSameIndexAsAddingOneByOne)
+{
+    std::mt19937 random(19);
+    std::vector<std::string> names;
+    for (int n = 0; n < 4000; ++n)
+        names.push_back(randomName(random)); // many equal keys, also inside one staged run
+    ZipIndex added;
+    for (std::uint32_t n = 0; n < names.size(); ++n)
+        added.add(names[n].data(), names[n].size(), entryNumber(n));
+    for (std::size_t run : {std::size_t{1}, std::size_t{3}, ZipIndex::stageCapacity}) {
+        ZipIndex staged;
+        for (std::uint32_t n = 0; n < names.size(); ++n) {
+            staged.stage(names[n].data(), names[n].size(), entryNumber(n));
+            if (staged.stagedCount() == run)
+                staged.commit();
+        }
+        staged.commit();
+        ASSERT_EQ(staged.size(), added.size()) << "run " << run;
+        EXPECT_EQ(staged.keyBytes(), added.keyBytes()) << "run " << run;
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            ASSERT_EQ(staged.keyAt(i), added.keyAt(i)) << "run " << run << " member " << i;
+            EXPECT_EQ(staged.entryAt(i).filePosition.num_of_file, added.entryAt(i).filePosition.num_of_file) << i;
+        }
+        for (const std::string& name : names)
+            EXPECT_EQ(staged.find(name)->filePosition.num_of_file, added.find(name)->filePosition.num_of_file) << name;
+    }
 }

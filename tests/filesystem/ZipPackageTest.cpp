@@ -1,5 +1,8 @@
 // Zip packages over archives written by the tests: lookups, stream reads, listings, load-order
-// sorting, a ZIP64 archive of 100,000 members, and damaged archives.
+// sorting, a ZIP64 archive of 100,000 members, damaged archives, archives indexed on threads of
+// their own, and the direct directory walk against the reader's walk on every archive here.
+#include "filesystem/FilePackageManager.h"
+#include "filesystem/ZipDirectory.h"
 #include "filesystem/ZipPackage.h"
 
 #include "support/Logger.h"
@@ -14,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tarnwick::filesystem;
@@ -138,7 +142,16 @@ std::size_t directoryOffset(const std::string& bytes) { return get32(bytes, byte
 struct ZipPackageTest : ::testing::Test {
     testsupport::ScratchDir scratch;
 
-    void TearDown() override { util::Logger::destroyInstance(); }
+    // Every archive a test leaves behind is indexed by both walks, which must agree.
+    void TearDown() override
+    {
+        util::Logger::destroyInstance();
+        for (const auto& file : std::filesystem::directory_iterator(scratch.path())) {
+            if (file.is_regular_file() && file.path().extension() == ".vdz") {
+                EXPECT_EQ(compareWalks(file.path().string()), "") << file.path();
+            }
+        }
+    }
 
     // Opens archive with errors logged to a file of its own; returns the package and the log.
     std::unique_ptr<ZipPackage> openLogged(const std::string& archive, std::string& log)
@@ -413,6 +426,7 @@ TEST_F(ZipPackageTest, IndexesEveryMemberOfAnArchiveOf100000Members)
     for (bool zip64 : {true, false}) {
         SCOPED_TRACE(zip64 ? "ZIP64 end records" : "16-bit member count 0xFFFF");
         testsupport::writeFile("many.vdz", withEndRecords(written, 100001, zip64));
+        EXPECT_EQ(compareWalks("many.vdz"), "");
         ZipPackage package("many.vdz");
         EXPECT_EQ(package.getIndex().size(), 100001u);
         EXPECT_TRUE(package.fileExists(nameOf(0)));
@@ -502,6 +516,7 @@ TEST_F(ZipPackageTest, RandomlyDamagedArchivesNeverBreakTheReader)
                 bytes[from + random() % (bytes.size() - from)] = static_cast<char>(random());
         }
         testsupport::writeFile("damaged.vdz", bytes);
+        ASSERT_EQ(compareWalks("damaged.vdz"), "") << round;
         ZipPackage package("damaged.vdz");
         const ZipIndex& index = package.getIndex();
         opened += index.empty() ? 0 : 1;
@@ -517,4 +532,160 @@ TEST_F(ZipPackageTest, RandomlyDamagedArchivesNeverBreakTheReader)
     }
     // Most single-byte hits leave the archive readable, so the loop did exercise reads.
     EXPECT_GT(opened, 100);
+}
+
+namespace {
+
+// One central-directory record of a crafted archive (no member data: only the index reads it).
+struct Record {
+    Record(std::string name, std::uint32_t size = 10, std::string extra = "", std::string comment = "",
+           std::uint32_t packedSize = 10, std::uint32_t localHeader = 0, long nameClaim = -1)
+        : name(std::move(name)), size(size), extra(std::move(extra)), comment(std::move(comment)),
+          packedSize(packedSize), localHeader(localHeader), nameClaim(nameClaim)
+    {
+    }
+    std::string name;
+    std::uint32_t size;
+    std::string extra;
+    std::string comment;
+    std::uint32_t packedSize;
+    std::uint32_t localHeader;
+    long nameClaim; // the name length the record gives, when not the name's own
+};
+
+std::string extraBlock(std::uint32_t id, std::uint32_t dataSize, const std::string& data)
+{
+    std::string block;
+    append(block, id, 2);
+    append(block, dataSize, 2);
+    return block + data;
+}
+
+std::string u64(std::uint64_t value)
+{
+    std::string bytes;
+    append(bytes, value, 8);
+    return bytes;
+}
+
+// An archive of only a central directory and an end record claiming count members, with
+// prefix bytes in front (as a self-extracting archive has).
+std::string craft(const std::vector<Record>& records, const std::string& prefix = "", long count = -1)
+{
+    std::string directory;
+    for (const Record& r : records) {
+        for (auto [value, width] : {std::pair<std::uint64_t, int>{0x02014b50, 4}, {45, 2}, {45, 2}, {0, 2}, {0, 2}, {0, 4},
+                                    {0, 4}, {r.packedSize, 4}, {r.size, 4},
+                                    {r.nameClaim < 0 ? r.name.size() : static_cast<std::uint64_t>(r.nameClaim), 2}, {r.extra.size(), 2},
+                                    {r.comment.size(), 2}, {0, 2}, {0, 2}, {0, 4}, {r.localHeader, 4}})
+            append(directory, value, width);
+        directory += r.name + r.extra + r.comment;
+    }
+    const std::uint64_t members = count < 0 ? records.size() : static_cast<std::uint64_t>(count);
+    std::string bytes = prefix + directory;
+    for (auto [value, width] : {std::pair<std::uint64_t, int>{0x06054b50, 4}, {0, 2}, {0, 2}, {members, 2}, {members, 2},
+                                {directory.size(), 4}, {0, 4}, {0, 2}})
+        append(bytes, value, width);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ZipPackageTest, DirectWalkEqualsTheReadersWalkOnCraftedDirectories)
+{
+    const std::string zip64Size = extraBlock(0x0001, 8, u64(123));
+    const std::string allZip64 = extraBlock(0x0001, 24, u64(77) + u64(70) + u64(5));
+    // A ZIP64 block larger than what it gives: the reader does not skip the rest, so the next
+    // header is read from inside it, here a second ZIP64 header whose size replaces the first
+    // (which was 0xFFFFFFFF again).
+    const std::string drifting =
+        extraBlock(0x0001, 20, u64(0xFFFFFFFFu) + extraBlock(0x0001, 8, "") + u64(9)) + extraBlock(0x5455, 1, "x");
+    struct Case {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"plain", craft({{"a.txt"}, {"B/C.TXT", 5}})},
+        {"zip64 size", craft({{"big.bin", 0xFFFFFFFFu, zip64Size}, {"after.txt"}})},
+        {"zip64 sizes and offset", craft({{"all.bin", 0xFFFFFFFFu, allZip64, "", 0xFFFFFFFFu, 0xFFFFFFFFu}, {"next.txt"}})},
+        {"zip64 block not skipped", craft({{"drift.bin", 0xFFFFFFFFu, drifting}, {"z.txt"}})},
+        {"size field 0xFFFFFFFF without a block", craft({{"huge.bin", 0xFFFFFFFFu}, {"fine.txt"}})},
+        {"other extra blocks and comments", craft({{"x.txt", 3, extraBlock(0x5455, 5, "12345"), "a comment"}, {"y.txt"}})},
+        {"extra block claiming more than its field", craft({{"claim.txt", 4, extraBlock(0x7777, 3000, "")}, {"next.txt"}})},
+        {"name past the end of the file", craft({{"first.txt"}, {"last", 7, "", "", 10, 0, 1000}})},
+        {"zip64 value read from the end record", craft({{"a.txt"}, {"cut.bin", 0xFFFFFFFFu, extraBlock(0x0001, 0, "")}})},
+        {"empty and unnamed members", craft({{"", 4}, {"zero.txt", 0}, {"dir/", 0}, {"named.txt"}})},
+        {"name with a zero byte", craft({{std::string("ab\0cd", 5), 2}, {"ab", 3}})},
+        {"names of 1023 bytes and more", craft({{std::string(1022, 'n'), 1}, {std::string(1023, 'N'), 2}, {std::string(1500, 'm'), 3},
+                                                {std::string(1023, 'm') + "other", 4}})},
+        {"bytes in front of the archive", craft({{"one.txt"}, {"two.txt"}}, std::string(1000, 'p'))},
+        {"count below the records", craft({{"one.txt"}, {"two.txt"}, {"three.txt"}}, "", 2)},
+        {"count above the records", craft({{"one.txt"}, {"two.txt"}}, "", 5)},
+        {"count 0xFFFF walks to the end", craft({{"one.txt"}, {"two.txt"}}, "", 0xFFFF)},
+        {"equal keys", craft({{"Same.txt", 1}, {"other", 2}, {"SAME.TXT", 3}, {"after", 4}, {"other", 5}, {"last", 6}})},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile("crafted.vdz", c.bytes);
+        EXPECT_EQ(compareWalks("crafted.vdz"), "") << c.label;
+    }
+
+    // What the walks agree on, where it matters to the launcher.
+    testsupport::writeFile("crafted.vdz", craft({{"big.bin", 0xFFFFFFFFu, zip64Size}, {"after.txt"}}));
+    ZipPackage zip64("crafted.vdz");
+    EXPECT_TRUE(zip64.fileExists("after.txt"));
+    if (readerAppliesZip64Sizes()) {
+        ASSERT_TRUE(zip64.fileExists("big.bin"));
+        EXPECT_EQ(zip64.getIndex().find("big.bin")->size, 123u);
+    } else {
+        EXPECT_FALSE(zip64.fileExists("big.bin"));
+    }
+    testsupport::writeFile("crafted.vdz", craft({{"first.txt"}, {"last", 7, "", "", 10, 0, 1000}}));
+    EXPECT_EQ(ZipPackage("crafted.vdz").getIndex().size(), 1u);
+    testsupport::writeFile("crafted.vdz", craft({{"one.txt"}, {"two.txt"}}, std::string(1000, 'p')));
+    EXPECT_EQ(ZipPackage("crafted.vdz").getIndex().size(), 2u);
+}
+
+namespace {
+
+// An archive whose directory is large enough to be indexed on a thread of its own, with
+// extra members named in extras; every member holds its archive's label.
+void writeLargeArchive(const std::string& path, const std::string& label, const std::vector<std::string>& extras)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    std::vector<std::string> names = extras;
+    for (int i = 0; i < 4000; ++i)
+        names.push_back("data/filler/" + label + "/some/deeper/folder/member_number_" + std::to_string(i) + ".bin");
+    for (const std::string& name : names) {
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, label.data(), static_cast<unsigned>(label.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+} // namespace
+
+TEST_F(ZipPackageTest, ArchivesIndexedConcurrentlyKeepTheirPriorities)
+{
+    writeLargeArchive("data1.vdz", "one", {"shared/all.txt", "shared/one-three.txt", "only/one.txt"});
+    writeLargeArchive("data2.vdz", "two", {"shared/all.txt", "only/two.txt"});
+    writeLargeArchive("data3.vdz", "three", {"shared/all.txt", "shared/one-three.txt"});
+    writeLargeArchive("data4.vdz", "four", {"Shared/ALL.txt"});
+    for (int round = 0; round < 3; ++round) {
+        FilePackageManager manager;
+        for (int n = 1; n <= 4; ++n)
+            manager.addPackage(std::make_shared<ZipPackage>("data" + std::to_string(n) + ".vdz"), n);
+        // Lookups right after construction wait for the indexes they need.
+        EXPECT_EQ(readAll(manager.getFile("shared\\all.txt")), "four");
+        EXPECT_EQ(readAll(manager.getFile("shared/one-three.txt")), "three");
+        EXPECT_EQ(readAll(manager.getFile("only/one.txt")), "one");
+        EXPECT_EQ(readAll(manager.getFile("only/two.txt")), "two");
+        EXPECT_EQ(readAll(manager.getFile("data/filler/two/some/deeper/folder/member_number_3999.bin")), "two");
+        EXPECT_TRUE(manager.getFile("only/five.txt").isEof());
+    }
+    // A package destroyed while its index is being built waits for it.
+    for (int n = 1; n <= 4; ++n)
+        ZipPackage("data" + std::to_string(n) + ".vdz");
+    ZipPackage package("data3.vdz");
+    EXPECT_EQ(package.getIndex().size(), 4002u);
 }

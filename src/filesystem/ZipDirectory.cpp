@@ -1,0 +1,331 @@
+// The two walks over an archive's central directory: records parsed directly from a bounded
+// window of the file, and the reader's own member-by-member walk.
+//
+// The direct walk does, record by record, what the reader does when the index steps to the
+// next member and asks for its name (1023 bytes of buffer, no extra field, no comment): the
+// 46 fixed bytes must carry the record signature; the name is read; the extra field is
+// scanned for a ZIP64 block, which replaces a size or offset of 0xFFFFFFFF with its 64-bit
+// value (and, as in the reader, is not skipped past when it holds more); a read that would
+// go past the end of the file ends the walk. The next record lies at 46 + name + extra +
+// comment bytes further. The reader's walk calls its I/O layer once per field; with this walk
+// (and the one-probe insert of ZipIndex) the start-up of bench/startup_bench.cpp on four
+// archives of 50,000 members took 149 ms of processor time instead of 333 ms.
+#include "filesystem/ZipDirectory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace tarnwick::filesystem {
+
+namespace {
+
+constexpr std::uint32_t recordSignature = 0x02014b50;
+constexpr std::size_t fixedBytes = 46;
+constexpr std::uint64_t overflowedCount = 0xFFFF;
+constexpr std::uint64_t maxMemberSize = 0x7FFFFFFF;
+constexpr std::uint32_t notInField = 0xFFFFFFFFu;
+// The directory is read in pieces of this size, into one buffer reused for the whole walk.
+constexpr std::size_t windowBytes = 256 * 1024;
+
+std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8); }
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint64_t le64(const unsigned char* p)
+{
+    return static_cast<std::uint64_t>(le32(p)) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
+}
+
+// A window of the file: bytes [start, start + length) in a buffer of windowBytes.
+class Window {
+public:
+    explicit Window(ZipFileIo& io) : io(io), fileSize(io.fileSize()), buffer(static_cast<unsigned char*>(std::malloc(windowBytes)))
+    {
+        if (!buffer)
+            throw std::bad_alloc();
+    }
+
+    // The count bytes at offset (count <= windowBytes), or null when they are not all in the
+    // file (or could not be read).
+    const unsigned char* at(std::uint64_t offset, std::size_t count)
+    {
+        if (offset >= start && offset - start <= length && count <= length - (offset - start))
+            return buffer.get() + (offset - start);
+        if (offset > fileSize || count > fileSize - offset)
+            return nullptr;
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes, fileSize - offset));
+        start = offset;
+        length = io.readAt(offset, buffer.get(), wanted);
+        return count <= length ? buffer.get() : nullptr;
+    }
+
+private:
+    struct FreeDeleter {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    ZipFileIo& io;
+    std::uint64_t fileSize;
+    std::unique_ptr<unsigned char, FreeDeleter> buffer;
+    std::uint64_t start = 0;
+    std::size_t length = 0;
+};
+
+// An archive of one member whose 32-bit size is 0xFFFFFFFF and whose ZIP64 block gives 5, with
+// no member data: central directory at offset 0, end record after it.
+const unsigned char probeArchive[] = {
+    0x50, 0x4b, 0x01, 0x02, 0x2d, 0x00, 0x2d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // record
+    0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00, 0x0c, 0x00, // sizes
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x61,       // name a
+    0x01, 0x00, 0x08, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                         // ZIP64
+    0x50, 0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x3b, 0x00, 0x00, 0x00, // end
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+struct ProbeFile {
+    std::size_t position = 0;
+};
+
+voidpf ZCALLBACK probeOpen(voidpf opaque, const void*, int) { return opaque; }
+uLong ZCALLBACK probeRead(voidpf, voidpf stream, void* buf, uLong size)
+{
+    auto* file = static_cast<ProbeFile*>(stream);
+    const std::size_t left = file->position < sizeof probeArchive ? sizeof probeArchive - file->position : 0;
+    const std::size_t count = std::min<std::size_t>(size, left);
+    if (count > 0)
+        std::memcpy(buf, probeArchive + file->position, count);
+    file->position += count;
+    return static_cast<uLong>(count);
+}
+uLong ZCALLBACK probeWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T ZCALLBACK probeTell(voidpf, voidpf stream) { return static_cast<ProbeFile*>(stream)->position; }
+long ZCALLBACK probeSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* file = static_cast<ProbeFile*>(stream);
+    const ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? file->position : sizeof probeArchive;
+    file->position = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+int ZCALLBACK probeClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK probeError(voidpf, voidpf) { return 0; }
+
+bool askReaderAboutZip64Sizes()
+{
+    ProbeFile file;
+    zlib_filefunc64_def table{};
+    table.zopen64_file = probeOpen;
+    table.zread_file = probeRead;
+    table.zwrite_file = probeWrite;
+    table.ztell64_file = probeTell;
+    table.zseek64_file = probeSeek;
+    table.zclose_file = probeClose;
+    table.zerror_file = probeError;
+    table.opaque = &file;
+    unzFile handle = unzOpen2_64("probe", &table);
+    if (handle == nullptr)
+        return false;
+    unz_file_info64 info;
+    const bool applied = unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                         info.uncompressed_size == 5;
+    unzClose(handle);
+    return applied;
+}
+
+// Length of the key the reader's name buffer gives: the name up to its first zero byte.
+std::size_t keyLength(const unsigned char* name, std::size_t length)
+{
+    const void* zero = std::memchr(name, 0, length);
+    return zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - name) : length;
+}
+
+} // namespace
+
+bool readerAppliesZip64Sizes()
+{
+    static const bool applies = askReaderAboutZip64Sizes();
+    return applies;
+}
+
+ZipDirectoryStart findDirectoryStart(unzFile handle, const ZipFileIo& io)
+{
+    ZipDirectoryStart start;
+    unz_global_info64 global;
+    if (handle == nullptr || unzGetGlobalInfo64(handle, &global) != UNZ_OK)
+        return start;
+    start.memberCount = global.number_entry;
+    // Fails exactly when the reader could not read the first record while opening.
+    if (unzGetFilePos64(handle, &start.first) != UNZ_OK)
+        return start;
+    // Opening ends by reading the first record, which starts with an absolute seek to it.
+    start.bytesBefore = io.lastSeekTarget() - start.first.pos_in_zip_directory;
+    start.readable = true;
+    return start;
+}
+
+namespace {
+
+void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
+{
+    Window window(io);
+    const bool zip64Sizes = readerAppliesZip64Sizes();
+    const bool toDirectoryEnd = start.memberCount == overflowedCount;
+    std::uint64_t position = start.first.pos_in_zip_directory;
+    for (std::uint64_t number = 0; number < start.memberCount || toDirectoryEnd; ++number) {
+        const std::uint64_t offset = position + start.bytesBefore;
+        const unsigned char* record = window.at(offset, fixedBytes);
+        if (record == nullptr || le32(record) != recordSignature)
+            return;
+        std::uint64_t compressedSize = le32(record + 20);
+        std::uint64_t size = le32(record + 24);
+        const std::uint32_t nameLength = le16(record + 28);
+        const std::uint32_t extraLength = le16(record + 30);
+        const std::uint32_t commentLength = le16(record + 32);
+        std::uint64_t localHeader = le32(record + 42);
+        const std::uint64_t advance = fixedBytes + nameLength + extraLength + commentLength;
+
+        // The name: up to the buffer's 1023 bytes. Fetched before the extra field, as the
+        // window may move on for it.
+        const std::size_t nameRead = std::min<std::size_t>(nameLength, ZipIndex::maxKeyLength);
+        const std::uint64_t nameOffset = offset + fixedBytes;
+        if (nameRead > 0 && window.at(nameOffset, nameRead) == nullptr)
+            return;
+
+        if (extraLength != 0) {
+            std::uint64_t at = nameOffset + nameLength;
+            for (std::uint32_t scanned = 0; scanned < extraLength;) {
+                const unsigned char* header = window.at(at, 4);
+                if (header == nullptr)
+                    return;
+                const std::uint32_t id = le16(header);
+                const std::uint32_t dataSize = le16(header + 2);
+                at += 4;
+                if (id == 0x0001) {
+                    // The block is read from its start but never skipped past.
+                    for (std::uint64_t* field : {&size, &compressedSize, &localHeader}) {
+                        if (!zip64Sizes || *field != notInField)
+                            continue;
+                        const unsigned char* value = window.at(at, 8);
+                        if (value == nullptr)
+                            return;
+                        *field = le64(value);
+                        at += 8;
+                    }
+                } else {
+                    at += dataSize;
+                }
+                scanned += 4 + dataSize;
+            }
+        }
+
+        if (size != 0 && size <= maxMemberSize) {
+            // The window holds the name unless the extra field moved it; then fetch it again.
+            const unsigned char* name = nameRead > 0 ? window.at(nameOffset, nameRead) : nullptr;
+            if (nameRead > 0 && name == nullptr)
+                return;
+            ZipFileEntry entry;
+            entry.size = static_cast<std::uint32_t>(size);
+            entry.filePosition.pos_in_zip_directory = position;
+            entry.filePosition.num_of_file = number;
+            static const char empty = 0;
+            const char* text = name != nullptr ? reinterpret_cast<const char*>(name) : &empty;
+            index.stage(text, name != nullptr ? keyLength(name, nameRead) : 0, entry);
+            if (index.stagedCount() == ZipIndex::stageCapacity)
+                index.commit();
+        }
+        position += advance;
+    }
+}
+
+} // namespace
+
+void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
+{
+    if (!start.readable)
+        return;
+    walkRecords(io, start, index);
+    index.commit();
+}
+
+void walkWithReader(unzFile handle, ZipIndex& index)
+{
+    unz_global_info64 global;
+    if (handle == nullptr || unzGetGlobalInfo64(handle, &global) != UNZ_OK)
+        return;
+    const std::uint64_t count = global.number_entry;
+    const bool toDirectoryEnd = count == overflowedCount;
+    // Back to the first member (where opening left the handle); when its record cannot be
+    // read, neither can the name below.
+    unzGoToFirstFile(handle);
+    char name[ZipIndex::maxKeyLength + 1] = {};
+    for (std::uint64_t i = 0; i < count || toDirectoryEnd; ++i) {
+        if (i != 0 && unzGoToNextFile(handle) != UNZ_OK)
+            break;
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(handle, &info, name, ZipIndex::maxKeyLength, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        if (info.uncompressed_size == 0 || info.uncompressed_size > maxMemberSize)
+            continue;
+        ZipFileEntry entry;
+        entry.size = static_cast<std::uint32_t>(info.uncompressed_size);
+        if (unzGetFilePos64(handle, &entry.filePosition) != UNZ_OK)
+            continue;
+        // The reader cuts long names to the buffer and ends shorter ones with a 0.
+        index.add(name, keyLength(reinterpret_cast<const unsigned char*>(name), ZipIndex::maxKeyLength), entry);
+    }
+}
+
+namespace {
+
+// Fills index by one walk over the archive at path, through a reader of its own; false when
+// the archive does not open.
+bool indexWith(bool direct, const std::string& path, ZipIndex& index)
+{
+    ZipFileIo io;
+    unzFile handle = unzOpen2_64(path.c_str(), io.functions());
+    if (handle == nullptr)
+        return false;
+    if (direct)
+        walkDirectory(io, findDirectoryStart(handle, io), index);
+    else
+        walkWithReader(handle, index);
+    unzClose(handle);
+    return true;
+}
+
+std::string describe(std::size_t i, const ZipIndex& index)
+{
+    const ZipFileEntry& e = index.entryAt(i);
+    return "member " + std::to_string(i) + " \"" + std::string(index.keyAt(i)) + "\" size " + std::to_string(e.size) +
+           " at " + std::to_string(e.filePosition.pos_in_zip_directory) + "/" + std::to_string(e.filePosition.num_of_file);
+}
+
+} // namespace
+
+std::string compareWalks(const std::string& archivePath)
+{
+    ZipIndex direct, reader;
+    const bool openedDirect = indexWith(true, archivePath, direct);
+    const bool openedReader = indexWith(false, archivePath, reader);
+    if (openedDirect != openedReader)
+        return "the archive opened for one walk only";
+    for (std::size_t i = 0; i < std::max(direct.size(), reader.size()); ++i) {
+        if (i >= direct.size())
+            return "direct walk lacks " + describe(i, reader);
+        if (i >= reader.size())
+            return "direct walk adds " + describe(i, direct);
+        const ZipFileEntry& a = direct.entryAt(i);
+        const ZipFileEntry& b = reader.entryAt(i);
+        if (direct.keyAt(i) != reader.keyAt(i) || a.size != b.size ||
+            a.filePosition.pos_in_zip_directory != b.filePosition.pos_in_zip_directory ||
+            a.filePosition.num_of_file != b.filePosition.num_of_file)
+            return "direct walk gives " + describe(i, direct) + ", the reader " + describe(i, reader);
+    }
+    return "";
+}
+
+} // namespace tarnwick::filesystem

@@ -1,0 +1,53 @@
+// Indexing the central directory of an archive the reader has opened: a walk that reads the
+// directory records itself, in bounded pieces, and the walk through the reader's own calls,
+// whose result it must equal member for member.
+#pragma once
+
+#include "filesystem/ZipFileIo.h"
+#include "filesystem/ZipIndex.h"
+
+#include <minizip/unzip.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tarnwick::filesystem {
+
+// Where a walk starts, as the reader left things right after opening the archive.
+struct ZipDirectoryStart {
+    // The member count of the end record; 0xFFFF (the 16-bit count of a writer that does not
+    // know larger ones) walks on until a record cannot be read.
+    std::uint64_t memberCount = 0;
+    // The reader's position of the first member (its directory offset and number 0).
+    unz64_file_pos first{};
+    // File offset of a directory position: position + bytesBefore (modulo 2^64, as the
+    // reader computes it), for archives with bytes in front of them.
+    std::uint64_t bytesBefore = 0;
+    // False when the reader could not read the first member's record: the index stays empty.
+    bool readable = false;
+};
+
+// Whether the linked reader replaces a 32-bit size of 0xFFFFFFFF by the value of a ZIP64
+// extra block (builds where its "unsigned long" has 64 bits never do). Asked once.
+bool readerAppliesZip64Sizes();
+
+// The start of the walk for handle, opened through io with no other call made on it since.
+ZipDirectoryStart findDirectoryStart(unzFile handle, const ZipFileIo& io);
+
+// Adds the members to index exactly as walkWithReader does (same keys, sizes and positions,
+// in the same order; members of size 0 or above 2 GiB left out), reading the records from the
+// file through io in pieces of at most windowBytes. Throws std::bad_alloc when memory runs
+// out (the index then holds the members added so far).
+void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index);
+
+// The same walk through unzGoToNextFile, unzGetCurrentFileInfo64 and unzGetFilePos64, from the
+// handle's first member. Moves the handle's current member. Slower; kept as the reference the
+// direct walk is tested against.
+void walkWithReader(unzFile handle, ZipIndex& index);
+
+// Opens the archive at path twice, indexes it once with each walk, and compares the two
+// indexes member by member: the empty text when they are equal, otherwise what differs first.
+// For the tests and the fuzz target.
+std::string compareWalks(const std::string& archivePath);
+
+} // namespace tarnwick::filesystem
