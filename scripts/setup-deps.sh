@@ -18,6 +18,7 @@ packages=(
   dpkg-dev
   clang-14 libclang-rt-14-dev
   osslsigncode openssl unzip
+  locales
 )
 
 sudo_cmd=()
@@ -71,6 +72,14 @@ if [ "$need_src" -eq 1 ]; then
   fi
   ln -sfn "$(basename "$dir")" "$root/third_party/zlib-src/current"
   touch "$root/third_party/zlib-src/.fetched"
+fi
+
+# A locale with a decimal comma, so that the tests can show that numbers read the same
+# whatever locale a program installs.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf8'; then
+  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
 
 echo "setup-deps: all dependencies present"

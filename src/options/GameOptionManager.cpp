@@ -11,13 +11,16 @@
 #include "parser/StringConversion.h"
 #include "support/Logger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <sstream>
 
@@ -54,11 +57,29 @@ int lenientInt(const char* text)
     return static_cast<int>(value);
 }
 
+// The C library's strtod as it reads in the "C" locale, whatever locale the process has
+// installed: option files always hold a '.', but strtod follows the C library's decimal point,
+// which a program that installs a named global locale changes (to ',' for example).
+double strtodClassic(const char* text)
+{
+    const char* point = std::localeconv()->decimal_point;
+    if (point == nullptr || point[0] == '\0' || std::strcmp(point, ".") == 0)
+        return std::strtod(text, nullptr);
+    // In the "C" locale the number ends at the installed decimal point, and its '.' is the one
+    // the installed locale spells differently.
+    std::string copy(text);
+    copy.resize(std::min(copy.size(), copy.find(point[0])));
+    const std::size_t dot = copy.find('.');
+    if (dot != std::string::npos)
+        copy.replace(dot, 1, point);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
 // The C library's atof narrowed to float; values beyond the float range are clamped to it
 // (the plain conversion would be undefined).
 float lenientFloat(const char* text)
 {
-    const double value = std::strtod(text, nullptr);
+    const double value = strtodClassic(text);
     if (value > FLT_MAX)
         return FLT_MAX;
     if (value < -FLT_MAX)

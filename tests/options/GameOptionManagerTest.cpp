@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -112,6 +113,29 @@ TEST_F(GameOptionManagerTest, FileValuesAreReadLeniently)
     EXPECT_EQ(manager.getOption("gamma")->getFloat(), 1.5f);
     EXPECT_GT(manager.getOption("brightness")->getFloat(), 3e38f); // clamped, not undefined
     EXPECT_EQ(intOption("net_bind_port"), 2147483647);
+}
+
+// Installing a named locale with a decimal comma also changes the C library's decimal point;
+// option files are still read with '.' and nothing else.
+TEST_F(GameOptionManagerTest, FileValuesReadTheSameUnderADecimalCommaLocale)
+{
+    struct LocaleGuard {
+        std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~LocaleGuard() { std::setlocale(LC_ALL, previous.c_str()); }
+    } guard;
+    const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "German"};
+    bool installed = false;
+    for (const char* name : names)
+        installed = installed || std::setlocale(LC_ALL, name) != nullptr;
+    if (!installed)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    writeFile(kUserFile, "Display\n{\ngamma = 1.5\nbrightness = 0,5\ncontrast = 1.25e0x\n}\n");
+    GameOptionManager& manager = loadOptions();
+    EXPECT_EQ(manager.getOption("gamma")->getFloat(), 1.5f);
+    EXPECT_EQ(manager.getOption("brightness")->getFloat(), 0.0f); // the number ends at the comma
+    EXPECT_EQ(manager.getOption("contrast")->getFloat(), 1.25f);
 }
 
 TEST_F(GameOptionManagerTest, WithoutFilesTheTableDefaultsApplyExceptToCheatsAndReserved)
