@@ -8,6 +8,8 @@
 #include "support/Logger.h"
 
 #include <exception>
+#include <set>
+#include <string>
 
 namespace util {
 
@@ -20,11 +22,6 @@ namespace {
 
 const char* const configurationFile = "data/locale/configuration.txt";
 const char* const missingText = "(LOCALIZATION MISSING)";
-
-// A text being resolved stops growing here: a text that references itself, or a text whose
-// inserted texts keep supplying new references, would otherwise grow without end.
-constexpr size_t maxResolvedLength = 1 << 20;
-constexpr int maxReplacementsPerText = 256;
 
 const char* orNull(const char* text)
 {
@@ -249,51 +246,110 @@ void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /
     resource.set("PLATFORM", "WIN");
 }
 
+// Visits every pending key of every bank in order. A visit that changes nothing settles its
+// key: the names it looked up stay found or missing for the whole pass, so a later visit of
+// the same text would change nothing either. A text that does not end is settled as it is and
+// logged once when its bank is done.
 void LocaleManager::resolveReferences()
 {
+    referenceWork = 0;
+    bool outOfWork = false;
     for (size_t bank = 0; bank < bankNames.size(); ++bank) {
         LocaleResource* resource = getResource(static_cast<int>(bank));
         if (resource == nullptr)
             continue;
         // A copy: the list must not change while it is walked.
         const std::vector<std::string> keys = resource->getPendingReferences();
-        for (const std::string& key : keys)
-            resolveText(*resource, key);
+        std::set<std::string> settled;
+        std::vector<std::string> endless;
+        for (const std::string& key : keys) {
+            if (outOfWork)
+                break;
+            if (settled.count(key) != 0)
+                continue;
+            switch (resolveText(*resource, key)) {
+            case Visit::unchanged:
+                settled.insert(key);
+                break;
+            case Visit::endless:
+                settled.insert(key);
+                endless.push_back(key);
+                break;
+            case Visit::outOfWork:
+                outOfWork = true;
+                break;
+            case Visit::changed:
+                break;
+            }
+        }
         resource->clearPendingReferences();
+        Logger& log = Logger::getInstance();
+        for (const std::string& key : endless) {
+            log.error("LocaleManager::loadResources - References do not end, text left partly resolved.");
+            log.debug(key);
+        }
     }
+    if (outOfWork) {
+        Logger::getInstance().error(
+            "LocaleManager::loadResources - References give too much text, the remaining ones are left unresolved.");
+    }
+}
+
+bool LocaleManager::addWork(std::uint64_t bytes)
+{
+    if (bytes > maxReferenceWork - referenceWork)
+        return false;
+    referenceWork += bytes;
+    return true;
 }
 
 // Replaces each "$(" name ")" of the key's text by the text of name from the first bank that
 // has it. The search for the next reference resumes at the index where the ")" stood before
 // the replacement, so a replacement shorter than its reference can skip the next reference
 // and a longer one can be searched again.
-void LocaleManager::resolveText(LocaleResource& resource, const std::string& key)
+LocaleManager::Visit LocaleManager::resolveText(LocaleResource& resource, const std::string& key)
 {
     std::string& text = resource.getTextForChange(key);
-    int replacements = 0;
-    for (size_t start = text.find("$("); start != std::string::npos;) {
+    bool changed = false;
+    for (size_t from = 0;;) {
+        // The resumed search may begin beyond the end of a text that a replacement shortened.
+        const size_t start = text.find("$(", from);
+        const size_t searched = start == std::string::npos ? text.size() : start + 2;
+        if (!addWork(searched > from ? searched - from : 0))
+            return Visit::outOfWork;
+        if (start == std::string::npos)
+            break;
         const size_t close = text.find(')', start + 2);
+        if (!addWork((close == std::string::npos ? text.size() : close + 1) - (start + 2)))
+            return Visit::outOfWork;
         if (close == std::string::npos)
-            return;
+            break;
+        if (!addWork(referenceLookupWork))
+            return Visit::outOfWork;
         const std::string name = text.substr(start + 2, close - (start + 2));
         for (size_t bank = 0; bank < bankNames.size(); ++bank) {
             const char* found = nullptr;
-            if (getText(static_cast<int>(bank), name.c_str(), found)) {
-                // A copy: the found text may be this very text.
-                const std::string replacement = found;
-                if (++replacements > maxReplacementsPerText ||
-                    text.size() - (close + 1 - start) + replacement.size() > maxResolvedLength) {
-                    Logger& log = Logger::getInstance();
-                    log.error("LocaleManager::loadResources - References do not end, text left partly resolved.");
-                    log.debug(key);
-                    return;
-                }
-                text.replace(start, close + 1 - start, replacement);
-                break;
-            }
+            if (!getText(static_cast<int>(bank), name.c_str(), found))
+                continue;
+            // The text itself, inserted where the resumed search meets its own reference
+            // again (at start + start), would repeat for ever.
+            if (found == text.c_str() && start + start >= close)
+                return Visit::endless;
+            const size_t length = std::char_traits<char>::length(found);
+            const size_t resolvedLength = text.size() - (close + 1 - start) + length;
+            if (resolvedLength > maxResolvedLength)
+                return Visit::endless;
+            if (!addWork(resolvedLength - start))
+                return Visit::outOfWork;
+            // A copy: the found text may be this very text.
+            const std::string replacement(found, length);
+            text.replace(start, close + 1 - start, replacement);
+            changed = true;
+            break;
         }
-        start = text.find("$(", close);
+        from = close;
     }
+    return changed ? Visit::changed : Visit::unchanged;
 }
 
 } // namespace util
