@@ -2,6 +2,7 @@
 #include "launcher/LauncherSettings.h"
 
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "parser/Parser.h"
@@ -68,7 +69,7 @@ void LauncherSettings::load()
         path = "..\\..\\" + path;
 
     editor::Parser parser(true, true);
-    filesystem::FilePackageManager::getInstance().getFile(path) >> parser;
+    filesystem::limitTextFileSize(filesystem::FilePackageManager::getInstance().getFile(path), path) >> parser;
 
     const editor::ParserGroup& root = parser.getRootGroup();
     for (int s = 0; s < root.getSubGroupCount(); ++s) {

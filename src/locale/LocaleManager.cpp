@@ -3,6 +3,7 @@
 #include "locale/LocaleManager.h"
 
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
 #include "support/Logger.h"
@@ -28,12 +29,14 @@ const char* orNull(const char* text)
     return text != nullptr ? text : "(null)";
 }
 
-// Reads a file through the package manager into parser; false when it is missing or empty.
+// Reads a file through the package manager into parser; false when it is missing, empty or
+// larger than the size limit of text files.
 bool readThroughPackages(const char* fileName, Parser& parser)
 {
     if (fileName == nullptr)
         return false;
-    InputStream stream = FilePackageManager::getInstance().getFile(fileName);
+    InputStream stream =
+        tarnwick::filesystem::limitTextFileSize(FilePackageManager::getInstance().getFile(fileName), fileName);
     if (stream.isEof())
         return false;
     stream >> parser;

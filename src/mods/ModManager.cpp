@@ -6,6 +6,7 @@
 #include "filesystem/FileAccess.h"
 #include "filesystem/FileList.h"
 #include "filesystem/StandardPackage.h"
+#include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
 #include "parser/Parser.h"
 
@@ -31,12 +32,12 @@ struct ModManager::Data {
 
 namespace {
 
-// The first free line of a file's top level, or false when the file (missing, empty or
-// without free lines) has none.
+// The first free line of a file's top level, or false when the file (missing, empty, larger
+// than the size limit of text files, or without free lines) has none.
 bool readFirstFreeLine(const std::string& path, std::string& line)
 {
     Parser parser(true, true);
-    fs::InputStream stream = fs::createInputFileStream(path);
+    fs::InputStream stream = fs::limitTextFileSize(fs::createInputFileStream(path), path);
     if (stream.isEof())
         return false;
     stream >> parser;

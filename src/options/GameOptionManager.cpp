@@ -4,6 +4,7 @@
 
 #include "filesystem/FileAccess.h"
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "options/FileReplace.h"
 #include "options/GameConfigs.h"
 #include "options/UserFiles.h"
@@ -229,13 +230,17 @@ void GameOptionManager::load()
         Parser defaults(true, false);
         Parser locked(true, false);
         Parser developer(true, false);
-        files.getFile(getUserFilePath(kUserOptionsFile)) >> user;
-        files.getFile(kDefaultOptionsFile) >> defaults;
-        files.getFile(kLockedOptionsFile) >> locked;
+        // Each file through the size limit of text files: an oversized one reads as missing.
+        const auto openText = [&files](const std::string& path) {
+            return tarnwick::filesystem::limitTextFileSize(files.getFile(path), path);
+        };
+        openText(getUserFilePath(kUserOptionsFile)) >> user;
+        openText(kDefaultOptionsFile) >> defaults;
+        openText(kLockedOptionsFile) >> locked;
         // The developer file counts only when it exists on disk, outside the packages.
         if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
             std::fclose(probe);
-            files.getFile(kDeveloperOptionsFile) >> developer;
+            openText(kDeveloperOptionsFile) >> developer;
             util::Logger::getInstance().info(
                 "Developer options file found, using it to override option values.");
         }

@@ -306,6 +306,18 @@ TEST_F(GameOptionManagerTest, SaveRemovesOnlyItsOwnTemporaryFilesOlderThanAMinut
         EXPECT_EQ(readFile("config/" + name), "kept") << name;
 }
 
+// A text file larger than 64 MiB reads as missing (here the player's file, whose value would
+// otherwise be read before the megabytes of zeros behind it).
+TEST_F(GameOptionManagerTest, OptionFileLargerThan64MiBReadsAsMissing)
+{
+    writeFile(kUserFile, "Display\n{\n   screen_width = 1234\n}\n");
+    std::filesystem::resize_file(kUserFile, (std::uintmax_t(64) << 20) + 1);
+    loadOptions();
+    EXPECT_EQ(intOption("screen_width"), 800);
+    EXPECT_EQ(log.count("ERROR: limitTextFileSize - Text file larger than 64 MiB, read as missing: config/options.txt"), 1);
+    destroyOptions();
+}
+
 TEST_F(GameOptionManagerTest, DestroyingALoadedManagerSavesItsValues)
 {
     std::filesystem::create_directory("config");
