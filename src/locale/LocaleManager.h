@@ -90,7 +90,7 @@ public:
 
     // Bounds of the reference pass (see loadResources).
     static constexpr size_t maxResolvedLength = size_t(1) << 20;
-    static constexpr std::uint64_t maxReferenceWork = std::uint64_t(32) << 20;
+    static constexpr std::uint64_t maxReferenceWork = std::uint64_t(16) << 20;
     static constexpr std::uint64_t referenceLookupWork = 32;
     // The work the last reference pass did, in the units of maxReferenceWork.
     std::uint64_t getReferenceWork() const { return referenceWork; }
