@@ -1,8 +1,8 @@
 // Fuzz target: the option manager over four arbitrary option files on disk (the user's file,
 // the defaults, the locked values and the developer file, separated in the input by lines of
 // "===="), then its save. Checked: the saved file, read back alone, gives every saved option
-// the value it had (except a text option saved empty, which reads as absent), and saving the
-// read-back values again gives the same bytes.
+// the value it had (except a text that the format cannot carry, such as an empty one, which
+// reads as absent), and saving the read-back values again gives the same bytes.
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/StandardPackage.h"
 #include "options/GameConfigs.h"
@@ -51,6 +51,16 @@ struct Saved {
     std::string text;
     bool isText;
 };
+
+// A text that a saved file gives back unchanged: not empty (an empty value counts as absent),
+// no blank at either end (lines are trimmed; a NUL inside a value cuts it where a blank may
+// then end it), no line end and no "//" (the start of a comment).
+bool carriedByTheFormat(const std::string& text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
+    return !text.empty() && !blank(text.front()) && !blank(text.back()) &&
+           text.find_first_of("\r\n") == std::string::npos && text.find("//") == std::string::npos;
+}
 
 std::vector<Saved> savedValues()
 {
@@ -108,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Saved> after = savedValues();
     if (after.size() != before.size())
         __builtin_trap();
-    bool textFellBack = false;
+    bool uncarriedText = false;
     for (size_t i = 0; i < before.size(); ++i) {
         if (before[i].id != after[i].id)
             __builtin_trap();
-        if (before[i].isText && before[i].text.empty()) {
-            textFellBack = textFellBack || !after[i].text.empty();
+        if (before[i].isText && !carriedByTheFormat(before[i].text)) {
+            uncarriedText = true;
             continue;
         }
         if (before[i].text != after[i].text)
@@ -121,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!GameOptionManager::getInstance().save())
         __builtin_trap();
-    if (!textFellBack && fuzzsupport::readWhole(optionFiles[0]) != firstBytes)
+    if (!uncarriedText && fuzzsupport::readWhole(optionFiles[0]) != firstBytes)
         __builtin_trap();
     resetOptions();
     return 0;
