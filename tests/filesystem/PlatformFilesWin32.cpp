@@ -78,12 +78,20 @@ bool makeJunction(const std::string& link, const std::string& target)
 
 } // namespace
 
+// True when path now exists as a reparse point (some systems report success for a link they
+// did not make).
+static bool isReparsePoint(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::string makeDirectoryLink(const std::string& link, const std::string& target)
 {
     // 0x2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, for systems in developer mode.
-    if (CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2))
+    if (CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2) && isReparsePoint(link))
         return "symbolic link";
-    return makeJunction(link, target) ? "junction" : "";
+    return makeJunction(link, target) && isReparsePoint(link) ? "junction" : "";
 }
 
 ReadBlock::ReadBlock(const std::string& file) : path(file)

@@ -203,6 +203,22 @@ TEST_F(StandardPackageTest, LinkLoopsBelowTheScannedFolderAreListedButNotWalked)
     EXPECT_EQ(list.calls.size(), calls.size()) << kind;
 }
 
+// What keeps a scan from walking a directory twice: one identity for one directory, however
+// its path is written, and another for another directory.
+TEST_F(StandardPackageTest, DirectoryIdentityIsTheSameUnderEveryNameOfOneDirectory)
+{
+    testsupport::writeFile("mods/a/x.txt", "1");
+    testsupport::writeFile("mods/b/y.txt", "1");
+    platform::DirectoryId a, sameA, b, file;
+    ASSERT_TRUE(platform::directoryIdentity("mods/a", a));
+    ASSERT_TRUE(platform::directoryIdentity("mods/./b/../a", sameA));
+    ASSERT_TRUE(platform::directoryIdentity("mods/b", b));
+    EXPECT_FALSE(a < sameA || sameA < a);
+    EXPECT_TRUE(a < b || b < a);
+    EXPECT_FALSE(platform::directoryIdentity("mods/a/x.txt", file));
+    EXPECT_FALSE(platform::directoryIdentity("mods/missing", file));
+}
+
 TEST_F(StandardPackageTest, ModsFolderScannedIntoAFileList)
 {
     testsupport::writeFile("mods/MyMod/description.txt", "My Mod");

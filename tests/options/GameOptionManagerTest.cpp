@@ -280,7 +280,7 @@ TEST_F(GameOptionManagerTest, SaveRemovesOnlyItsOwnTemporaryFilesOlderThanAMinut
     const std::vector<std::string> stale = {"options.txt.0123456789abcdef.tmp", "options.txt.fedcba9876543210.tmp"};
     const std::vector<std::string> kept = {
         "options.txt.00000000000000aa.tmp", // young: another launcher may be writing it
-        "options.txt.0123456789ABCDEF.tmp", // not our pattern (upper case)
+        "options.txt.0123456789abcdeg.tmp", // not our pattern (no hex digit)
         "options.txt.0123.tmp",              // not our pattern (too short)
         "options.txt.tmp",                   // not our pattern
         "other.txt.0123456789abcdef.tmp",    // another file's
