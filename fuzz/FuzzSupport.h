@@ -59,8 +59,15 @@ inline std::vector<std::string> split(const std::string& bytes, const std::strin
     return parts;
 }
 
+inline std::filesystem::path& scratchFolder()
+{
+    static std::filesystem::path folder;
+    return folder;
+}
+
 // A fresh folder for one target's files, in memory (/dev/shm) where the system has it so that
-// the many small writes and syncs stay cheap; made the working directory.
+// the many small writes and syncs stay cheap; made the working directory, and removed when
+// the process exits.
 inline std::filesystem::path enterScratchFolder(const char* name)
 {
     std::error_code error;
@@ -72,6 +79,11 @@ inline std::filesystem::path enterScratchFolder(const char* name)
         std::abort();
     const std::filesystem::path folder = std::filesystem::canonical(pattern);
     std::filesystem::current_path(folder);
+    scratchFolder() = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchFolder(), ignored);
+    });
     return folder;
 }
 
