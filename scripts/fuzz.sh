@@ -3,7 +3,8 @@
 # for each, and runs every target for a short time. Stops with a non-zero status when a target
 # finds a crash, a leak, a timeout or an out-of-memory input (kept under <build>/artifacts/).
 #
-#   scripts/fuzz.sh [target...]      targets: parser zip locale (default: all that exist)
+#   scripts/fuzz.sh [target...]      targets: parser zip locale options settings mods resolution
+#                                    (default: all that exist)
 #
 # Environment: FUZZ_SECONDS   run time per target in seconds (default 20)
 #              FUZZ_BUILD_DIR build folder (default build/fuzz)
@@ -40,7 +41,8 @@ cmake --build "$build" -j "$jobs"
 # ---- Seeds: small, valid inputs that show each reader its grammar. ----
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/parser" "$seeds/zip" "$seeds/locale"
+mkdir -p "$seeds/parser" "$seeds/zip" "$seeds/locale" "$seeds/options" "$seeds/settings" "$seeds/mods" \
+         "$seeds/resolution"
 
 cat >"$seeds/parser/groups.txt" <<'TEXT'
 // A comment line
@@ -108,9 +110,75 @@ head -c 200 "$seeds/zip/several.zip" >"$seeds/zip/truncated.zip"
   printf 'Multi\n{\n   line_one "quoted_text" outside_quotes\n   $(launcher_title)\n}\n'
 } >"$seeds/locale/three-files.txt"
 
+# Option files: user, defaults, locked, developer.
+{
+  printf 'Graphics\n{\n   texture_detail_level = 100\n   shadows_level = 50\n}\nNet\n{\n   net_player_name = Ann Lee\n}\n'
+  printf '\n====\n'
+  printf 'Graphics\n{\n   texture_detail_level = 50\n}\nDisplay\n{\n   screen_width = 1024\n   screen_height = 768\n}\n'
+  printf '\n====\n'
+  printf 'Graphics\n{\n   texture_detail_level = 0\n}\nCamera\n{\n   camera_final_damper_k = 12.5\n}\n'
+  printf '\n====\n'
+  printf 'Graphics\n{\n   texture_detail_level = 25\n}\nNet\n{\n   net_player_name = -\n}\n'
+} >"$seeds/options/four-files.txt"
+cp "$seeds/parser/options.txt" "$seeds/options/user-only.txt"
+
+cat >"$seeds/settings/launcher_conf.txt" <<'TEXT'
+launcher_graphics_level
+{
+   low
+   {
+      _POSITION = 0
+      texture_detail_level = 0
+      shadows_level = 0
+   }
+   high
+   {
+      _POSITION = 1
+      texture_detail_level = 100
+      shadows_level = 100
+   }
+   custom
+   {
+   }
+}
+launcher_vertical_sync
+{
+   true
+   {
+      vsync = 1
+   }
+   false
+   {
+      vsync = 0
+   }
+}
+launcher_language
+{
+   English
+   {
+      _POSITION = 5000
+      menu_language = 0
+      net_player_name = Ann Lee
+   }
+   German : English
+   {
+      menu_language = 1
+      gamma = 1.25
+   }
+}
+TEXT
+
+# Active-mod file, then mod folders (first line the folder, the rest its description).
+printf 'mymod\n====\nMyMod\nMy Mod\n====\nzeta\nZeta\n====\nzeta/inner\nInner\n====\n@up MyMod/loop\n====\n@here zeta/self\n' \
+  >"$seeds/mods/three-mods.txt"
+printf '...\n====\nMyMod\nMy Mod\n' >"$seeds/mods/dots.txt"
+
+printf '1024x768\n' >"$seeds/resolution/plain.txt"
+printf '1280x720\n\x00\x00\x1c\x00\x20\x00\x00\x00\x00\x05\x00\x00\x00\x04\x00\x00' >"$seeds/resolution/with-mode.txt"
+
 # ---- Runs ----
 available=()
-for t in parser zip locale; do
+for t in parser zip locale options settings mods resolution; do
   if [ -x "$build/fuzz_$t" ]; then available+=("$t"); fi
 done
 if [ "$#" -gt 0 ]; then selected=("$@"); else selected=("${available[@]}"); fi

@@ -31,8 +31,25 @@ bool isDirectory(const std::string& path);
 
 struct DirEntry {
     std::string name; // the entry's own name, without its folder
-    bool isDirectory;
+    bool isDirectory; // for a link: what it leads to
+    // A symbolic link, or on Windows any reparse point (junctions, mounted folders): a walk
+    // lists it but does not go through it.
+    bool isLink = false;
 };
+
+// What identifies a directory on its volume however it is reached (device and inode; volume
+// serial number and file index).
+struct DirectoryId {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator<(const DirectoryId& other) const
+    {
+        return volume != other.volume ? volume < other.volume : file < other.file;
+    }
+};
+
+// The identity of the directory at path; false when it cannot be had.
+bool directoryIdentity(const std::string& path, DirectoryId& id);
 
 // The entries that match query, a folder path followed by a separator and a wildcard pattern
 // for the last component (as "mods/*.*"); a query without a separator looks in the current

@@ -135,11 +135,23 @@ std::vector<DirEntry> findEntries(const std::string& query)
         std::string full = folder.empty() ? name : folder + "/" + name;
         if (folder == "/")
             full = "/" + name;
-        entries.push_back(DirEntry{name, isDirectory(full)});
+        struct stat status {};
+        const bool link = lstat(full.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+        entries.push_back(DirEntry{name, link ? isDirectory(full) : S_ISDIR(status.st_mode), link});
     }
     closedir(dir);
     std::sort(entries.begin(), entries.end(), listedBefore);
     return entries;
+}
+
+bool directoryIdentity(const std::string& path, DirectoryId& id)
+{
+    struct stat status {};
+    if (stat(nativePath(path).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    id.volume = static_cast<std::uint64_t>(status.st_dev);
+    id.file = static_cast<std::uint64_t>(status.st_ino);
+    return true;
 }
 
 std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& pattern)

@@ -62,10 +62,29 @@ std::vector<DirEntry> findEntries(const std::string& query)
     if (find == INVALID_HANDLE_VALUE)
         return entries;
     do {
-        entries.push_back(DirEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        entries.push_back(DirEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                   (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return entries;
+}
+
+bool directoryIdentity(const std::string& path, DirectoryId& id)
+{
+    // Opening a directory needs backup semantics; no access right is asked for.
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(handle, &information) != FALSE &&
+                       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    CloseHandle(handle);
+    if (!known)
+        return false;
+    id.volume = information.dwVolumeSerialNumber;
+    id.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return true;
 }
 
 std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& pattern)

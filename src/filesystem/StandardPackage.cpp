@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
 
 namespace tarnwick::filesystem {
 
@@ -18,7 +19,12 @@ bool isSkippedName(const std::string& name)
     return name == "." || name == ".." || name == "CVS" || name == ".svn" || name == "dev";
 }
 
-void scan(const std::string& dir, const std::string& pattern, IFileList& list)
+// Lists the files of dir that match pattern and every directory below it. A directory that is
+// a link (a symbolic link, a junction or another reparse point) is listed but not entered, and
+// a directory already walked (reached again through a mount) is not walked twice, so that
+// loops in the tree cannot keep the walk going.
+void scan(const std::string& dir, const std::string& pattern, IFileList& list,
+          std::set<platform::DirectoryId>& walked)
 {
     for (const platform::DirEntry& entry : platform::findEntries(dir + "/" + pattern)) {
         if (!entry.isDirectory && !isSkippedName(entry.name))
@@ -28,7 +34,12 @@ void scan(const std::string& dir, const std::string& pattern, IFileList& list)
         if (entry.isDirectory && !isSkippedName(entry.name)) {
             const std::string sub = dir + "/" + entry.name;
             list.addDir(sub);
-            scan(sub, pattern, list);
+            if (entry.isLink)
+                continue;
+            platform::DirectoryId id;
+            if (platform::directoryIdentity(sub, id) && !walked.insert(id).second)
+                continue;
+            scan(sub, pattern, list, walked);
         }
     }
 }
@@ -57,7 +68,11 @@ bool StandardPackage::directoryExists(const std::string& name)
 void StandardPackage::findFiles(const std::string& dir, const std::string& pattern, IFileList& list)
 {
     try {
-        scan(dir, pattern, list);
+        std::set<platform::DirectoryId> walked;
+        platform::DirectoryId id;
+        if (platform::directoryIdentity(dir, id))
+            walked.insert(id);
+        scan(dir, pattern, list, walked);
     } catch (const std::exception&) {
         // Out of memory while listing: the scan ends with what it has added so far.
     }

@@ -2,6 +2,7 @@
 #include "launcher/LauncherSettings.h"
 
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
@@ -106,7 +107,8 @@ std::string LauncherSettings::getConfigurationPath()
 void LauncherSettings::load()
 {
     editor::Parser parser(true, true);
-    filesystem::FilePackageManager::getInstance().getFile(getConfigurationPath()) >> parser;
+    const std::string path = getConfigurationPath();
+    filesystem::limitTextFileSize(filesystem::FilePackageManager::getInstance().getFile(path), path) >> parser;
     loadFrom(parser.getRootGroup());
 }
 

@@ -71,8 +71,9 @@ public:
     // Reads the configuration file through the file package manager ("..\..\" before the path
     // when a mod is active, so that from inside the mod's folder it reaches the base
     // directory's loose file) and adds every setting not present yet; settings already present
-    // are never replaced or merged. A missing file adds nothing. Keys directly in the root or
-    // in a setting's group are not used (and reported as unreferenced by the parser).
+    // are never replaced or merged. A missing file, or one larger than 64 MiB (logged), adds
+    // nothing. Keys directly in the root or in a setting's group are not used (and reported as
+    // unreferenced by the parser).
     // A "_POSITION" text that is not an integer gives -1 (append) with the conversion warning.
     void load();
     // What load() does with the file's tree: adds every setting of root not present yet.

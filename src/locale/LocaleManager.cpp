@@ -3,11 +3,17 @@
 #include "locale/LocaleManager.h"
 
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
 #include "support/Logger.h"
 
+#include <algorithm>
 #include <exception>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace util {
 
@@ -21,22 +27,19 @@ namespace {
 const char* const configurationFile = "data/locale/configuration.txt";
 const char* const missingText = "(LOCALIZATION MISSING)";
 
-// A text being resolved stops growing here: a text that references itself, or a text whose
-// inserted texts keep supplying new references, would otherwise grow without end.
-constexpr size_t maxResolvedLength = 1 << 20;
-constexpr int maxReplacementsPerText = 256;
-
 const char* orNull(const char* text)
 {
     return text != nullptr ? text : "(null)";
 }
 
-// Reads a file through the package manager into parser; false when it is missing or empty.
+// Reads a file through the package manager into parser; false when it is missing, empty or
+// larger than the size limit of text files.
 bool readThroughPackages(const char* fileName, Parser& parser)
 {
     if (fileName == nullptr)
         return false;
-    InputStream stream = FilePackageManager::getInstance().getFile(fileName);
+    InputStream stream =
+        tarnwick::filesystem::limitTextFileSize(FilePackageManager::getInstance().getFile(fileName), fileName);
     if (stream.isEof())
         return false;
     stream >> parser;
@@ -74,6 +77,21 @@ std::string multiLineText(const ParserGroup& group)
             c = ' ';
     }
     return text;
+}
+
+// Appends piece count times by doubling what is already appended. out must have room for
+// all of it, so that copying from its own bytes never moves them.
+void appendRepeated(std::string& out, std::string_view piece, size_t count)
+{
+    if (count == 0 || piece.empty())
+        return;
+    const size_t begin = out.size();
+    out.append(piece);
+    for (size_t done = 1; done < count;) {
+        const size_t more = std::min(done, count - done);
+        out.append(out.data() + begin, more * piece.size());
+        done += more;
+    }
 }
 
 } // namespace
@@ -249,51 +267,154 @@ void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /
     resource.set("PLATFORM", "WIN");
 }
 
+// Visits every pending key of every bank in order. A visit that changes nothing settles its
+// key: the names it looked up stay found or missing for the whole pass, so a later visit of
+// the same text would change nothing either. A text that does not end is settled as it is and
+// logged once when its bank is done.
 void LocaleManager::resolveReferences()
 {
+    referenceWork = 0;
+    bool outOfWork = false;
     for (size_t bank = 0; bank < bankNames.size(); ++bank) {
         LocaleResource* resource = getResource(static_cast<int>(bank));
         if (resource == nullptr)
             continue;
         // A copy: the list must not change while it is walked.
         const std::vector<std::string> keys = resource->getPendingReferences();
-        for (const std::string& key : keys)
-            resolveText(*resource, key);
+        std::set<std::string> settled;
+        std::vector<std::string> endless;
+        for (const std::string& key : keys) {
+            if (outOfWork)
+                break;
+            if (settled.count(key) != 0)
+                continue;
+            switch (resolveText(*resource, key)) {
+            case Visit::unchanged:
+                settled.insert(key);
+                break;
+            case Visit::endless:
+                settled.insert(key);
+                endless.push_back(key);
+                break;
+            case Visit::outOfWork:
+                outOfWork = true;
+                break;
+            case Visit::changed:
+                break;
+            }
+        }
         resource->clearPendingReferences();
+        Logger& log = Logger::getInstance();
+        for (const std::string& key : endless) {
+            log.error("LocaleManager::loadResources - References do not end, text left partly resolved.");
+            log.debug(key);
+        }
     }
+    if (outOfWork) {
+        Logger::getInstance().error(
+            "LocaleManager::loadResources - References give too much text, the remaining ones are left unresolved.");
+    }
+}
+
+bool LocaleManager::addWork(std::uint64_t bytes)
+{
+    if (bytes > maxReferenceWork - referenceWork)
+        return false;
+    referenceWork += bytes;
+    return true;
 }
 
 // Replaces each "$(" name ")" of the key's text by the text of name from the first bank that
 // has it. The search for the next reference resumes at the index where the ")" stood before
 // the replacement, so a replacement shorter than its reference can skip the next reference
 // and a longer one can be searched again.
-void LocaleManager::resolveText(LocaleResource& resource, const std::string& key)
+//
+// Texts that do not end are found without growing them step by step. A chain is a run of
+// replacements each made for a reference that lay wholly inside the text inserted by the one
+// before; what such a step does depends only on that inserted text, so a name that comes back
+// in its chain repeats the chain for ever. When it comes back at once (the inserted text's
+// next reference is its own), each repetition adds the same bytes: they are added in one go
+// up to the length limit, as the steps would have done. A longer cycle, and a text that
+// inserts itself where the search meets its own reference again, stop where they are.
+LocaleManager::Visit LocaleManager::resolveText(LocaleResource& resource, const std::string& key)
 {
     std::string& text = resource.getTextForChange(key);
-    int replacements = 0;
-    for (size_t start = text.find("$("); start != std::string::npos;) {
+    bool changed = false;
+    std::vector<std::string> chain;
+    size_t copyStart = 0; // where the chain's last inserted text lies in text
+    size_t copyEnd = 0;
+    std::string name;
+    for (size_t from = 0;;) {
+        // The resumed search may begin beyond the end of a text that a replacement shortened.
+        const size_t start = text.find("$(", from);
+        const size_t searched = start == std::string::npos ? text.size() : start + 2;
+        if (!addWork(searched > from ? searched - from : 0))
+            return Visit::outOfWork;
+        if (start == std::string::npos)
+            break;
         const size_t close = text.find(')', start + 2);
+        if (!addWork((close == std::string::npos ? text.size() : close + 1) - (start + 2)))
+            return Visit::outOfWork;
         if (close == std::string::npos)
-            return;
-        const std::string name = text.substr(start + 2, close - (start + 2));
-        for (size_t bank = 0; bank < bankNames.size(); ++bank) {
-            const char* found = nullptr;
-            if (getText(static_cast<int>(bank), name.c_str(), found)) {
-                // A copy: the found text may be this very text.
-                const std::string replacement = found;
-                if (++replacements > maxReplacementsPerText ||
-                    text.size() - (close + 1 - start) + replacement.size() > maxResolvedLength) {
-                    Logger& log = Logger::getInstance();
-                    log.error("LocaleManager::loadResources - References do not end, text left partly resolved.");
-                    log.debug(key);
-                    return;
-                }
-                text.replace(start, close + 1 - start, replacement);
-                break;
+            break;
+        if (!addWork(referenceLookupWork))
+            return Visit::outOfWork;
+        if (chain.empty() || start < copyStart || close >= copyEnd)
+            chain.clear();
+        name.assign(text, start + 2, close - (start + 2));
+        const char* found = nullptr;
+        for (size_t bank = 0; bank < bankNames.size() && found == nullptr; ++bank)
+            getText(static_cast<int>(bank), name.c_str(), found);
+        from = close;
+        if (found == nullptr)
+            continue;
+        const bool itself = found == text.c_str();
+        if (itself && start + start >= close)
+            return Visit::endless;
+        const size_t length = std::char_traits<char>::length(found);
+        const size_t referenceLength = close + 1 - start;
+        if (!itself && !chain.empty() && std::find(chain.begin(), chain.end(), name) != chain.end()) {
+            if (chain.back() != name)
+                return Visit::endless;
+            // The inserted text holds its own reference at offset at: every repetition puts
+            // found[0, at) before the reference and found[at + referenceLength, end) after it.
+            const size_t at = start - copyStart;
+            const size_t growth = length - referenceLength;
+            const size_t repeats = (maxResolvedLength - text.size()) / growth;
+            if (repeats > 0) {
+                const std::string_view inserted(found, length);
+                std::string resolved;
+                const size_t resolvedLength = text.size() + repeats * growth;
+                if (!addWork(resolvedLength - start))
+                    return Visit::outOfWork;
+                resolved.reserve(resolvedLength);
+                resolved.append(text, 0, start);
+                appendRepeated(resolved, inserted.substr(0, at), repeats - 1);
+                resolved.append(inserted);
+                appendRepeated(resolved, inserted.substr(at + referenceLength), repeats - 1);
+                resolved.append(text, close + 1, std::string::npos);
+                text.swap(resolved);
             }
+            return Visit::endless;
         }
-        start = text.find("$(", close);
+        const size_t resolvedLength = text.size() - referenceLength + length;
+        if (resolvedLength > maxResolvedLength)
+            return Visit::endless;
+        if (!addWork(resolvedLength - start))
+            return Visit::outOfWork;
+        // A copy: the found text may be this very text.
+        const std::string replacement(found, length);
+        text.replace(start, referenceLength, replacement);
+        changed = true;
+        if (itself) {
+            chain.clear();
+        } else {
+            chain.push_back(name);
+            copyStart = start;
+            copyEnd = start + length;
+        }
     }
+    return changed ? Visit::changed : Visit::unchanged;
 }
 
 } // namespace util

@@ -5,6 +5,7 @@
 #include "locale/LocaleResource.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     // once, searching the banks in index order. A bank whose locale index lies outside 0 to 15
     // is not loaded and has no resource. References to keys that no bank defines, and the
     // rest of a text after a "$(" without ")", stay as written.
+    // Texts that never end are cut off: a text that inserts itself where the search meets its
+    // own reference again, or one that would grow beyond maxResolvedLength, keeps what it had
+    // before that step, and is logged once ("References do not end, text left partly
+    // resolved.", then its key). The whole pass stops after maxReferenceWork bytes of work
+    // (bytes searched, bytes written, and referenceLookupWork per name looked up); further
+    // references stay as written and one line says so.
     virtual void loadResources();
     // Loads all files that the bank configuration lists for bankName. A missing or empty
     // configuration logs "Failed to load locale main file data/locale/configuration.txt"; a
@@ -81,15 +88,28 @@ public:
     int getBankLocale(int bank) const { return bankLocales[static_cast<size_t>(bank)]; }
     const std::string& getBankName(int bank) const { return bankNames[static_cast<size_t>(bank)]; }
 
+    // Bounds of the reference pass (see loadResources).
+    static constexpr size_t maxResolvedLength = size_t(1) << 20;
+    static constexpr std::uint64_t maxReferenceWork = std::uint64_t(16) << 20;
+    static constexpr std::uint64_t referenceLookupWork = 32;
+    // The work the last reference pass did, in the units of maxReferenceWork.
+    std::uint64_t getReferenceWork() const { return referenceWork; }
+
 private:
+    // What one visit of a text did.
+    enum class Visit { unchanged, changed, endless, outOfWork };
+
     // The locale index of bank when the bank is defined and its index lies in 0 to 15, else -1.
     int usableLocale(int bank) const;
     void resolveReferences();
-    void resolveText(LocaleResource& resource, const std::string& key);
+    Visit resolveText(LocaleResource& resource, const std::string& key);
+    // Adds bytes to the work done; false (and nothing added) when that would pass the bound.
+    bool addWork(std::uint64_t bytes);
 
     std::array<Locale, maxLocales> locales;
     std::vector<int> bankLocales;
     std::vector<std::string> bankNames;
+    std::uint64_t referenceWork = 0;
 };
 
 } // namespace util

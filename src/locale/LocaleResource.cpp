@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace util {
 
@@ -18,9 +20,12 @@ void LocaleResource::set(const char* key, const char* text)
 {
     if (key == nullptr || text == nullptr)
         return;
-    for (const char* p = std::strstr(text, "$("); p != nullptr; p = std::strstr(p + 1, "$("))
+    // One pass over the text (a search from each "$(" to the end would cost the text's length
+    // again for every reference).
+    const std::string_view view(text);
+    for (size_t at = view.find("$("); at != std::string_view::npos; at = view.find("$(", at + 1))
         pendingReferences.emplace_back(key);
-    texts[key] = text;
+    texts[key] = std::string(view);
 }
 
 std::string& LocaleResource::getTextForChange(const std::string& key)

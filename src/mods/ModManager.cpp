@@ -6,6 +6,7 @@
 #include "filesystem/FileAccess.h"
 #include "filesystem/FileList.h"
 #include "filesystem/StandardPackage.h"
+#include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
 #include "parser/Parser.h"
 
@@ -31,12 +32,12 @@ struct ModManager::Data {
 
 namespace {
 
-// The first free line of a file's top level, or false when the file (missing, empty or
-// without free lines) has none.
+// The first free line of a file's top level, or false when the file (missing, empty, larger
+// than the size limit of text files, or without free lines) has none.
 bool readFirstFreeLine(const std::string& path, std::string& line)
 {
     Parser parser(true, true);
-    fs::InputStream stream = fs::createInputFileStream(path);
+    fs::InputStream stream = fs::limitTextFileSize(fs::createInputFileStream(path), path);
     if (stream.isEof())
         return false;
     stream >> parser;
@@ -47,11 +48,20 @@ bool readFirstFreeLine(const std::string& path, std::string& line)
     return true;
 }
 
-// A name that can only ever mean a folder directly inside "mods".
+// A name that can only ever mean a folder directly inside "mods": no separator, no drive or
+// stream colon, no NUL or other control character (a NUL would cut the path short), and no
+// trailing dot or space: Windows drops those, so "..." and ".. ." would name "mods" itself.
+// A name made of dots only ends in a dot and is refused with them.
 bool isPlainFolderName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\:") == std::string::npos;
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
+        return false;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return name.back() != '.' && name.back() != ' ';
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b)

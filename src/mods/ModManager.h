@@ -41,8 +41,10 @@ public:
     // Makes base directory + "mods" + active name the working directory. Nothing happens when
     // no mod is active. When the folder cannot be entered the mod is deactivated (name empty,
     // index -1) and the working directory stays. The name is used only when it is a plain
-    // folder name (not ".", "..", and without "/", "\" or ":"); any other name counts as a
-    // folder that cannot be entered, so the working directory never leaves "mods" this way.
+    // folder name (without "/", "\", ":" or any control character such as NUL, and not
+    // ending in a dot or a space, so not made of dots only); any other name counts as a folder
+    // that cannot be entered, so the working directory never leaves "mods" or becomes "mods"
+    // itself this way.
     void enterActiveModFolder();
     // Writes the folder name of mod index into "mods/active.txt" under the base directory (no
     // line end), or an empty file for an index outside 0 to getModCount() - 1. The choice

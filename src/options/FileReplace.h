@@ -12,6 +12,14 @@ namespace game {
 // been flushed first. False when the system reports a failure.
 bool flushFileToDisk(std::FILE* file);
 
+// Creates path as a new, empty file and opens it for writing in raw byte mode, failing when
+// any file of that name already exists (an existing file is never opened or truncated). Null
+// on failure; alreadyExists then tells whether a file of that name was in the way.
+std::FILE* createNewFile(const std::string& path, bool& alreadyExists);
+
+// The line end of a text file on this platform: CR LF on Windows, LF elsewhere.
+const char* textLineEnd();
+
 // Renames source to target, replacing an existing target in one step, so that target is
 // either the old file or the complete new one. False (and both files as they were) when the
 // replacement fails, for example when target is a directory or cannot be replaced.

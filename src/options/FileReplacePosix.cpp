@@ -1,7 +1,9 @@
-// POSIX implementation of FileReplace.h: fsync and rename.
+// POSIX implementation of FileReplace.h: exclusive creation, fsync and rename.
 #include "options/FileReplace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace game {
@@ -9,6 +11,27 @@ namespace game {
 bool flushFileToDisk(std::FILE* file)
 {
     return ::fsync(::fileno(file)) == 0;
+}
+
+std::FILE* createNewFile(const std::string& path, bool& alreadyExists)
+{
+    alreadyExists = false;
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        alreadyExists = errno == EEXIST;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        ::close(descriptor);
+        ::unlink(path.c_str());
+    }
+    return file;
+}
+
+const char* textLineEnd()
+{
+    return "\n";
 }
 
 bool replaceFile(const std::string& source, const std::string& target)

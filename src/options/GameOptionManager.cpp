@@ -2,7 +2,9 @@
 // their precedence, the saved option file written safely, and the preset lists.
 #include "options/GameOptionManager.h"
 
+#include "filesystem/FileAccess.h"
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "options/FileReplace.h"
 #include "options/Folders.h"
 #include "options/GameConfigs.h"
@@ -12,8 +14,10 @@
 #include "support/Logger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -21,7 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <random>
 #include <sstream>
 
 namespace game {
@@ -95,6 +101,118 @@ bool hasValue(const tarnwick::editor::ParserGroup& group, const char* name)
 
 bool isNoValue(const char* text) { return text[0] == '-' && text[1] == '\0'; }
 
+// Temporary copies of the saved file are named "<file>.<16 hex digits>.tmp" beside it; one
+// older than this many seconds was left behind by a launcher that stopped while saving.
+constexpr int kTemporaryDigits = 16;
+constexpr std::int64_t kStaleTemporarySeconds = 60;
+
+std::string withLineEnds(const std::string& text, const char* lineEnd)
+{
+    if (lineEnd[0] == '\n' && lineEnd[1] == '\0')
+        return text;
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            result += lineEnd;
+        else
+            result += c;
+    }
+    return result;
+}
+
+// True when the file at path holds exactly bytes.
+bool fileHolds(const std::string& path, const std::string& bytes)
+{
+    namespace platform = tarnwick::filesystem::platform;
+    std::FILE* file = platform::openForReading(path);
+    if (file == nullptr)
+        return false;
+    bool same = platform::measureFile(file) == static_cast<std::int64_t>(bytes.size());
+    if (same && !bytes.empty()) {
+        std::string current(bytes.size(), '\0');
+        same = std::fread(&current[0], 1, current.size(), file) == current.size() && current == bytes;
+    }
+    std::fclose(file);
+    return same;
+}
+
+// The folder part of path (with its separator) and the file name.
+void splitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const size_t separator = path.find_last_of("/\\");
+    folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    name = separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// A name of the temporary-file pattern for the file named name.
+bool isTemporaryName(const std::string& entry, const std::string& name)
+{
+    const std::string suffix = ".tmp";
+    if (entry.size() != name.size() + 1 + kTemporaryDigits + suffix.size() ||
+        entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.' ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string digits = entry.substr(name.size() + 1, kTemporaryDigits);
+    return digits.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Removes temporary files of our naming pattern beside target that are older than a minute;
+// younger ones may belong to a launcher that is saving right now.
+void removeStaleTemporaries(const std::string& target)
+{
+    namespace platform = tarnwick::filesystem::platform;
+    std::string folder, name;
+    splitPath(target, folder, name);
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    for (const platform::DirEntry& entry : platform::findEntries(folder + name + ".*.tmp")) {
+        if (entry.isDirectory || !isTemporaryName(entry.name, name))
+            continue;
+        const std::string path = folder + entry.name;
+        std::int64_t modified = 0;
+        std::FILE* file = platform::openForReading(path);
+        if (file == nullptr)
+            continue;
+        const bool known = platform::fileModifyTime(file, modified);
+        std::fclose(file);
+        if (known && now - modified > kStaleTemporarySeconds)
+            std::remove(path.c_str());
+    }
+}
+
+// Creates a temporary file with a name of its own beside target; its path goes to path.
+// Null when none could be created (for example when the folder does not exist).
+std::FILE* createTemporaryFile(const std::string& target, std::string& path)
+{
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    seed ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&seed));
+    try {
+        std::random_device device;
+        seed ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        // No system randomness: the clock and the address still vary between processes.
+    }
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        // splitmix64 of the seed and a per-process count: a new name for every attempt.
+        std::uint64_t value = seed + (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
+        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+        value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+        value ^= value >> 31;
+        char digits[kTemporaryDigits + 1];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+        path = target + "." + digits + ".tmp";
+        bool alreadyExists = false;
+        if (std::FILE* file = createNewFile(path, alreadyExists))
+            return file;
+        if (!alreadyExists)
+            break;
+    }
+    path.clear();
+    return nullptr;
+}
+
 } // namespace
 
 GameOptionManager& GameOptionManager::getInstance()
@@ -145,13 +263,17 @@ void GameOptionManager::load()
         Parser defaults(true, false);
         Parser locked(true, false);
         Parser developer(true, false);
-        files.getFile(getUserFilePath(kUserOptionsFile)) >> user;
-        files.getFile(kDefaultOptionsFile) >> defaults;
-        files.getFile(kLockedOptionsFile) >> locked;
+        // Each file through the size limit of text files: an oversized one reads as missing.
+        const auto openText = [&files](const std::string& path) {
+            return tarnwick::filesystem::limitTextFileSize(files.getFile(path), path);
+        };
+        openText(getUserFilePath(kUserOptionsFile)) >> user;
+        openText(kDefaultOptionsFile) >> defaults;
+        openText(kLockedOptionsFile) >> locked;
         // The developer file counts only when it exists on disk, outside the packages.
         if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
             std::fclose(probe);
-            files.getFile(kDeveloperOptionsFile) >> developer;
+            openText(kDeveloperOptionsFile) >> developer;
             util::Logger::getInstance().info(
                 "Developer options file found, using it to override option values.");
         }
@@ -239,7 +361,7 @@ bool GameOptionManager::save()
     if (!makeParentFolder(getUserFilePath(kUserOptionsFile)))
         util::Logger::getInstance().warning("GameOptionManager::save - Could not make the folder of the option file.");
     const std::string target = getUserFilePath(kUserOptionsFile);
-    const std::string temporary = target + ".tmp";
+    std::string temporary;
     try {
         std::string content;
         {
@@ -269,12 +391,18 @@ bool GameOptionManager::save()
             content = out.str();
         }
 
-        // A text-mode stream, so that line ends are the platform's. A missing folder means
-        // nothing is written.
-        std::FILE* file = std::fopen(temporary.c_str(), "w");
+        // The bytes of a text file: the platform's line ends.
+        const std::string bytes = withLineEnds(content, textLineEnd());
+        // Nothing changed: the file stays as it is, with no write and no replacement.
+        if (fileHolds(target, bytes))
+            return true;
+        removeStaleTemporaries(target);
+        // A fresh temporary file of our own, so that launchers saving at the same time never
+        // write into one file. A missing folder means nothing is written.
+        std::FILE* file = createTemporaryFile(target, temporary);
         if (file == nullptr)
             return false;
-        bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         written = std::fflush(file) == 0 && written;
         written = written && flushFileToDisk(file);
         written = std::fclose(file) == 0 && written;
@@ -285,7 +413,8 @@ bool GameOptionManager::save()
             "GameOptionManager::save - Could not write the option file, the previous one is kept.");
         util::Logger::getInstance().debug(target);
     } catch (const std::exception&) {
-        std::remove(temporary.c_str());
+        if (!temporary.empty())
+            std::remove(temporary.c_str());
         util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");
     }
     return false;

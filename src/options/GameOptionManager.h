@@ -32,7 +32,8 @@ public:
     // Creates one option per table row and gives each its value from the developer file
     // ("config/dev/dev_options.txt", only when it exists on disk), the locked file, the
     // user's "config/options.txt" and the defaults file, in that precedence, else from the
-    // table. Options taken from the locked file become read-only. Missing files read as empty.
+    // table. Options taken from the locked file become read-only. Missing files, and files
+    // larger than 64 MiB (with an error line naming them), read as empty.
     // Call once per manager; later calls do nothing.
     void load();
     // Writes the options whose type code ends in '+' to "config/options.txt". The file is
@@ -41,6 +42,10 @@ public:
     // cannot be, nothing is written. Returns false when
     // the file could not be written (the previous one is then kept), true otherwise, also
     // before load, when there is nothing to save.
+    // The new content goes to a temporary file of its own beside the target
+    // ("options.txt.<16 hex digits>.tmp", created exclusively, so that launchers saving at
+    // the same time never share one); such files older than a minute are removed first. A file
+    // that already holds exactly the bytes to write is left alone.
     bool save();
 
     // nullptr for an id outside 0 to 569, or before load.

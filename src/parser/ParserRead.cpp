@@ -127,19 +127,27 @@ public:
 private:
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
-    // Keeps the unfinished line (and the held line) at the front of the block and appends
+    // Keeps the held line and then the unfinished line at the front of the block and appends
     // the next bytes; a line longer than the block doubles it. The byte-order mark is
     // skipped at the very start.
     void refill()
     {
-        std::size_t keepFrom = heldLength > 0 ? std::min(position, heldOffset) : position;
-        std::size_t kept = end - keepFrom;
-        if (kept > 0 && keepFrom > 0) {
-            std::memmove(block.data(), block.data() + keepFrom, kept);
+        // Blanks at the start of the unfinished line can never be part of a significant line,
+        // and what lies between the held line and the unfinished one is read: dropping both
+        // keeps long runs of NUL bytes or spaces from growing the block.
+        while (position < end && isSpace(block[position])) {
+            ++position;
         }
-        position -= keepFrom;
-        heldOffset = heldLength > 0 ? heldOffset - keepFrom : 0;
-        end = kept;
+        if (heldLength > 0 && heldOffset > 0) {
+            std::memmove(block.data(), block.data() + heldOffset, heldLength);
+        }
+        std::size_t front = heldLength;
+        if (position > front) {
+            std::memmove(block.data() + front, block.data() + position, end - position);
+        }
+        end = front + (end - position);
+        position = front;
+        heldOffset = 0;
         nextCarriageReturn = nextSlash = 0;
         if (end == block.size()) {
             block.resize(block.size() * 2);

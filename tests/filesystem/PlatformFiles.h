@@ -1,4 +1,5 @@
-// Test helpers that need platform calls: sparse files and files this process cannot read.
+// Test helpers that need platform calls: sparse files, files this process cannot read, and
+// links to directories.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,11 @@ namespace testsupport {
 // Creates (or replaces) path as a file of size bytes without writing them (a sparse file
 // where the file system supports it). False when the system refuses.
 bool makeSparseFile(const std::string& path, std::int64_t size);
+
+// Makes link a link to the directory target (an absolute path): a symbolic link on POSIX; on
+// Windows a directory symbolic link, or a junction where symbolic links are refused. Returns
+// what was made ("symbolic link", "junction") or the empty text when the system refused both.
+std::string makeDirectoryLink(const std::string& link, const std::string& target);
 
 // Makes an existing file unreadable for this process while the object lives: POSIX removes
 // every permission, Windows holds the file open without sharing. active() is false when

@@ -18,6 +18,11 @@ bool makeSparseFile(const std::string& path, std::int64_t size)
     return ok;
 }
 
+std::string makeDirectoryLink(const std::string& link, const std::string& target)
+{
+    return ::symlink(target.c_str(), link.c_str()) == 0 ? "symbolic link" : "";
+}
+
 ReadBlock::ReadBlock(const std::string& file) : path(file)
 {
     if (::chmod(path.c_str(), 0) != 0)

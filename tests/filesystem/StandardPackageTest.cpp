@@ -4,11 +4,13 @@
 #include "filesystem/FileList.h"
 #include "filesystem/StandardPackage.h"
 
+#include "PlatformFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +39,19 @@ public:
 
 private:
     std::string empty;
+};
+
+// A recording list that ends a scan (by throwing, which the scan takes as running out of
+// memory) once it has seen limit calls, so that a scan that would not end fails instead.
+class BoundedList : public RecordingList {
+public:
+    static constexpr size_t limit = 2000;
+    void addDir(const std::string& path) override
+    {
+        RecordingList::addDir(path);
+        if (calls.size() >= limit)
+            throw std::bad_alloc();
+    }
 };
 
 Names entryNames(const std::string& query, bool directories)
@@ -166,6 +181,42 @@ TEST_F(StandardPackageTest, SkippedNamesTakeEverythingBelowThemAlong)
     EXPECT_EQ(scannedFiles(package, "t", "*.*"), Names{});
     EXPECT_EQ(scannedFiles(package, "u", "*.*"),
               (Names{"u/Dev/x.txt", "u/cvs/x.txt", "u/.SVN/x.txt", "u/a/devx", "u/a/kept.txt"}));
+}
+
+// Two links back to "mods" below "mods/a" would make the walk double with every level and never
+// end; links are listed as directories but not walked.
+TEST_F(StandardPackageTest, LinkLoopsBelowTheScannedFolderAreListedButNotWalked)
+{
+    testsupport::writeFile("mods/a/x.txt", "1");
+    testsupport::writeFile("mods/a/b/y.txt", "1");
+    testsupport::writeFile("mods/c/z.txt", "1");
+    const std::string mods = (scratch.path() / "mods").string();
+    const std::string kind = testsupport::makeDirectoryLink("mods/a/l1", mods);
+    if (kind.empty() || testsupport::makeDirectoryLink("mods/a/l2", mods).empty())
+        GTEST_SKIP() << "this system makes no links to directories";
+    BoundedList list;
+    package.findFiles("mods", "*.*", list);
+    const Names calls(list.calls.begin(), list.calls.end());
+    EXPECT_EQ(calls, (Names{"dir mods/a", "dir mods/a/b", "dir mods/a/l1", "dir mods/a/l2", "dir mods/c",
+                            "file mods/a/x.txt", "file mods/a/b/y.txt", "file mods/c/z.txt"}))
+        << kind << ", " << list.calls.size() << " calls";
+    EXPECT_EQ(list.calls.size(), calls.size()) << kind;
+}
+
+// What keeps a scan from walking a directory twice: one identity for one directory, however
+// its path is written, and another for another directory.
+TEST_F(StandardPackageTest, DirectoryIdentityIsTheSameUnderEveryNameOfOneDirectory)
+{
+    testsupport::writeFile("mods/a/x.txt", "1");
+    testsupport::writeFile("mods/b/y.txt", "1");
+    platform::DirectoryId a, sameA, b, file;
+    ASSERT_TRUE(platform::directoryIdentity("mods/a", a));
+    ASSERT_TRUE(platform::directoryIdentity("mods/./b/../a", sameA));
+    ASSERT_TRUE(platform::directoryIdentity("mods/b", b));
+    EXPECT_FALSE(a < sameA || sameA < a);
+    EXPECT_TRUE(a < b || b < a);
+    EXPECT_FALSE(platform::directoryIdentity("mods/a/x.txt", file));
+    EXPECT_FALSE(platform::directoryIdentity("mods/missing", file));
 }
 
 TEST_F(StandardPackageTest, ModsFolderScannedIntoAFileList)

@@ -344,10 +344,74 @@ TEST_F(LocaleManagerTest, ReferencesThatNeverEndAreCutOff)
     EXPECT_LE(text(manager, 1, "creep").size(), size_t(1) << 20);
     const std::string user = text(manager, 0, "user");
     EXPECT_EQ(user.substr(0, 20), std::string(20, 'x'));
+    // One line per text left unresolved: grow, twice (listed twice, logged once), user, creep.
     const Errors logged = errors();
-    EXPECT_EQ(logged.size(), 5u); // grow, twice (twice), user, creep
+    EXPECT_EQ(logged.size(), 4u);
     for (const std::string& line : logged)
         EXPECT_EQ(line, "LocaleManager::loadResources - References do not end, text left partly resolved.");
+}
+
+TEST_F(LocaleManagerTest, ManyReferencesInOneTextAreAllResolvedWithoutALine)
+{
+    // 300 references brought in by one inserted text, and 300 written in the text itself
+    // (listed 300 times): both end, so both resolve completely.
+    std::string many;
+    std::string direct;
+    for (int i = 0; i < 300; ++i) {
+        many += "$(k) ";
+        direct += "[$(k)]";
+    }
+    writeFile("data/locale/configuration.txt", "Zero\n{\nzero.txt\n}\n");
+    writeFile("zero.txt", "outer = $(many)\nmany = " + many + "\ndirect = " + direct + "\nk = v\n");
+    TestLocaleManager manager;
+    manager.setBank(0, 0, "Zero");
+    manager.loadResources();
+    std::string manyResolved;
+    std::string directResolved;
+    for (int i = 0; i < 300; ++i) {
+        manyResolved += "v ";
+        directResolved += "[v]";
+    }
+    manyResolved.pop_back(); // the parser trims the value's last space
+    EXPECT_EQ(text(manager, 0, "outer"), manyResolved);
+    EXPECT_EQ(text(manager, 0, "many"), manyResolved);
+    EXPECT_EQ(text(manager, 0, "direct"), directResolved);
+    EXPECT_EQ(errors(), Errors{});
+}
+
+// A 4,000-byte text named 256 times by each of 200 keys would resolve to 200 MB. The pass
+// stops at its bound of work (bytes searched and written, counted by the manager), leaves the
+// remaining references as written and says so once.
+TEST_F(LocaleManagerTest, ReferencesThatAmplifyStopAtTheBoundOfTheWholePass)
+{
+    const std::string big(4000, 'b');
+    std::string bank = "big = " + big + "\n";
+    std::string named;
+    for (int i = 0; i < 256; ++i)
+        named += "$(big)";
+    for (int key = 0; key < 200; ++key)
+        bank += "key" + std::to_string(1000 + key) + " = " + named + "\n";
+    writeFile("data/locale/configuration.txt", "Zero\n{\nzero.txt\n}\n");
+    writeFile("zero.txt", bank);
+    TestLocaleManager manager;
+    manager.setBank(0, 0, "Zero");
+    manager.loadResources();
+
+    EXPECT_LE(manager.getReferenceWork(), util::LocaleManager::maxReferenceWork);
+    size_t total = 0;
+    size_t resolved = 0;
+    for (int key = 0; key < 200; ++key) {
+        const std::string value = text(manager, 0, ("key" + std::to_string(1000 + key)).c_str());
+        total += value.size();
+        if (value.find("$(") == std::string::npos)
+            ++resolved;
+    }
+    EXPECT_LE(total, bank.size() + util::LocaleManager::maxReferenceWork);
+    EXPECT_GT(resolved, 0u);
+    // Visited after the bound: as written (compared quietly, the texts are long).
+    EXPECT_TRUE(text(manager, 0, "key1199") == named) << text(manager, 0, "key1199").size() << " bytes";
+    EXPECT_EQ(errors(), Errors{"LocaleManager::loadResources - References give too much text, the remaining ones "
+                               "are left unresolved."});
 }
 
 TEST(LocaleResourceTest, StoresTextsAndCountsEveryReference)

@@ -167,6 +167,36 @@ TEST_F(ModManagerTest, ActiveNameThatIsNoPlainFolderNameNeverLeavesTheModsFolder
     }
 }
 
+// A NUL cuts the path short (".", then "mods" itself), and Windows drops trailing dots and
+// spaces ("..." and ".. ." also name "mods"). Where the file system keeps such names, the
+// folders exist, so only the name rule can refuse them.
+TEST_F(ModManagerTest, ActiveNameWithControlCharacterOrTrailingDotNeverEntersAFolder)
+{
+    writeLayout();
+    const std::string names[] = {std::string(".\0more", 6), std::string("MyMod\0x", 7), "...", ".. .",
+                                 "MyMod.", "My\x01Mod", "My\x7fMod", "My\tMod"};
+    for (const std::string& name : names) {
+        std::error_code error;
+        stdfs::create_directories(game / "mods" / stdfs::path(name.c_str()), error);
+        stdfs::current_path(game);
+        writeFile("mods/active.txt", name);
+        ModManager mods;
+        EXPECT_EQ(mods.getActiveModName(), name);
+
+        mods.enterActiveModFolder();
+        EXPECT_TRUE(isCurrentDirectory(game)) << name << " led to " << stdfs::current_path();
+        EXPECT_EQ(mods.getActiveModName(), "") << name;
+        EXPECT_EQ(mods.getActiveModIndex(), -1) << name;
+    }
+    // A name with inner dots and spaces is plain.
+    writeFile("mods/v1.2 final/description.txt", "Final\n");
+    writeFile("mods/active.txt", "v1.2 final");
+    ModManager mods;
+    mods.enterActiveModFolder();
+    EXPECT_EQ(mods.getActiveModName(), "v1.2 final");
+    EXPECT_TRUE(isCurrentDirectory(game / "mods" / "v1.2 final")) << stdfs::current_path();
+}
+
 TEST_F(ModManagerTest, SetActiveModWritesTheFolderUnderTheBaseDirectoryForTheNextStart)
 {
     writeLayout();

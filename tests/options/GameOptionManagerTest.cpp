@@ -3,6 +3,7 @@
 // lists.
 #include "OptionTestSupport.h"
 
+#include "options/FileReplace.h"
 #include "options/Folders.h"
 #include "options/GameOption.h"
 #include "options/OptionDefinition.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,27 @@ std::string graphics(const std::string& body) { return "Graphics\n{\n" + body + 
 std::string unreferenced(const std::string& key)
 {
     return "WARNING: parser_unreferenced_check_walk - Unreferenced parser group key \"" + key + "\".";
+}
+
+// The names in "config" other than options.txt and the developer folder: temporary files
+// left behind by a save.
+std::vector<std::string> filesBesideTheOptionFile()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("config", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "options.txt" && name != "dev")
+            names.push_back(name);
+    }
+    return names;
+}
+
+int replacements = 0;
+bool countingReplace(const std::string& source, const std::string& target)
+{
+    ++replacements;
+    return game::replaceFile(source, target);
 }
 
 class GameOptionManagerTest : public optiontest::OptionFixture {
@@ -247,7 +270,77 @@ TEST_F(GameOptionManagerTest, LoadSaveLoadSaveGivesTheSameBytes)
     EXPECT_STREQ(manager.getOption("net_player_name")->getString(), "Ann Lee");
     manager.save();
     EXPECT_EQ(readFile(kUserFile), first);
-    EXPECT_FALSE(fileExists("config/options.txt.tmp"));
+    EXPECT_EQ(filesBesideTheOptionFile(), std::vector<std::string>{});
+}
+
+TEST_F(GameOptionManagerTest, SavingUnchangedValuesLeavesTheFileAlone)
+{
+    const std::string first = saveDefaults();
+    GameOptionManager& manager = loadOptions(); // reads its own file back
+    replacements = 0;
+    GameOptionManager::setFileReplacer(&countingReplace);
+    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(replacements, 0);
+    EXPECT_EQ(readFile(kUserFile), first);
+
+    manager.getOption("screen_width")->setInt(1280);
+    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(replacements, 1);
+    // The same values in a file with other line ends are rewritten.
+    const std::string saved = readFile(kUserFile);
+    std::string other;
+    for (const char c : saved)
+        other += c == '\n' ? std::string("\n\n") : std::string(1, c);
+    writeFile(kUserFile, other);
+    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(replacements, 2);
+    EXPECT_EQ(readFile(kUserFile), saved);
+    GameOptionManager::setFileReplacer(nullptr);
+    EXPECT_EQ(filesBesideTheOptionFile(), std::vector<std::string>{});
+}
+
+TEST_F(GameOptionManagerTest, SaveRemovesOnlyItsOwnTemporaryFilesOlderThanAMinute)
+{
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    const std::vector<std::string> stale = {"options.txt.0123456789abcdef.tmp", "options.txt.fedcba9876543210.tmp"};
+    const std::vector<std::string> kept = {
+        "options.txt.00000000000000aa.tmp", // young: another launcher may be writing it
+        "options.txt.0123456789abcdeg.tmp", // not our pattern (no hex digit)
+        "options.txt.0123.tmp",              // not our pattern (too short)
+        "options.txt.tmp",                   // not our pattern
+        "other.txt.0123456789abcdef.tmp",    // another file's
+        "notes.tmp",
+    };
+    for (const std::string& name : stale) {
+        writeFile("config/" + name, "old");
+        std::filesystem::last_write_time("config/" + name, old);
+    }
+    for (const std::string& name : kept) {
+        writeFile("config/" + name, "kept");
+        if (name != kept[0])
+            std::filesystem::last_write_time("config/" + name, old);
+    }
+    loadOptions().getOption("screen_width")->setInt(1280);
+    EXPECT_TRUE(GameOptionManager::getInstance().save());
+    std::vector<std::string> left = filesBesideTheOptionFile();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(readFile("config/" + name), "kept") << name;
+}
+
+// A text file larger than 64 MiB reads as missing (here the player's file, whose value would
+// otherwise be read before the megabytes of zeros behind it).
+TEST_F(GameOptionManagerTest, OptionFileLargerThan64MiBReadsAsMissing)
+{
+    writeFile(kUserFile, "Display\n{\n   screen_width = 1234\n}\n");
+    std::filesystem::resize_file(kUserFile, (std::uintmax_t(64) << 20) + 1);
+    loadOptions();
+    EXPECT_EQ(intOption("screen_width"), 800);
+    EXPECT_EQ(log.count("ERROR: limitTextFileSize - Text file larger than 64 MiB, read as missing: config/options.txt"), 1);
+    destroyOptions();
 }
 
 TEST_F(GameOptionManagerTest, DestroyingALoadedManagerSavesItsValues)
@@ -315,7 +408,7 @@ TEST_F(GameOptionManagerTest, FailedReplaceKeepsThePreviousFile)
     GameOptionManager::setFileReplacer(&failingReplace);
     manager.save();
     EXPECT_EQ(readFile(kUserFile), previous);
-    EXPECT_FALSE(fileExists("config/options.txt.tmp"));
+    EXPECT_EQ(filesBesideTheOptionFile(), std::vector<std::string>{});
     EXPECT_EQ(log.count("WARNING: GameOptionManager::save - Could not write the option file, the previous one is kept."), 1);
 
     GameOptionManager::setFileReplacer(nullptr); // the real replacement again
@@ -328,7 +421,7 @@ TEST_F(GameOptionManagerTest, ReplacingADirectoryFailsAndLeavesIt)
     writeFile("config/options.txt/keep.txt", "kept");
     loadOptions().save();
     EXPECT_EQ(readFile("config/options.txt/keep.txt"), "kept");
-    EXPECT_FALSE(fileExists("config/options.txt.tmp"));
+    EXPECT_EQ(filesBesideTheOptionFile(), std::vector<std::string>{});
 }
 
 TEST_F(GameOptionManagerTest, ApplyValuesSetsOptionsInListOrder)

@@ -213,3 +213,47 @@ TEST(ParserRead, LongInputReadsAlikeAcrossBlockBoundaries)
 }
 
 } // namespace
+
+namespace {
+
+// Serves bytes like a memory stream and remembers the largest read asked of it: the reader
+// asks for as much as its line buffer has room for.
+class MeasuredBuffer : public tarnwick::filesystem::IInputStreamBuffer {
+public:
+    explicit MeasuredBuffer(std::string bytes) : bytes(std::move(bytes)) {}
+    unsigned char readByte() override
+    {
+        return position < bytes.size() ? static_cast<unsigned char>(bytes[position++]) : 0;
+    }
+    bool isEof() override { return position >= bytes.size(); }
+    int getSize() override { return static_cast<int>(bytes.size()); }
+    int getModifyTime() override { return 0; }
+    void read(unsigned char* data, int n) override
+    {
+        largestRead = std::max(largestRead, n);
+        const size_t count = std::min(bytes.size() - position, static_cast<size_t>(std::max(n, 0)));
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(position),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(position + count), data);
+        position += count;
+    }
+    int largestRead = 0;
+
+private:
+    std::string bytes;
+    size_t position = 0;
+};
+
+} // namespace
+
+// Runs of NUL bytes (and other blanks) between lines are no line: however long they are, the
+// reader's buffer stays as small as the real lines need.
+TEST(ParserStreamTest, LongRunsOfNulBytesDoNotGrowTheLineBuffer)
+{
+    const std::string nuls(8 << 20, '\0');
+    const std::string input = nuls + "a = 1\n" + nuls + std::string(3 << 20, ' ') + "b = 2\r\n" + nuls;
+    auto buffer = std::make_shared<MeasuredBuffer>(input);
+    Parser parser(false, false);
+    tarnwick::filesystem::InputStream(buffer) >> parser;
+    EXPECT_EQ(dump(parser.getRootGroup()), "a=1;b=2;");
+    EXPECT_LE(buffer->largestRead, 256 << 10);
+}
