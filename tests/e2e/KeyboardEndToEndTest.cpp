@@ -74,9 +74,16 @@ void startLauncher(const fs::path& game, RunningLauncher& run)
 }
 
 // Walks the dialog with Tab from its first control, then with Shift+Tab back, and expects the
-// reading order both ways (wrapping around at the ends).
-void expectTabOrder(HWND window, HWND dialog, const std::vector<int>& order)
+// reading order both ways (wrapping around at the ends). Disabled controls (locked settings,
+// such as the demo's environmental audio) are skipped, as the dialog manager skips them.
+void expectTabOrder(HWND window, HWND dialog, const std::vector<int>& readingOrder)
 {
+    std::vector<int> order;
+    for (int id : readingOrder) {
+        if (IsWindowEnabled(GetDlgItem(dialog, id)))
+            order.push_back(id);
+    }
+    ASSERT_FALSE(order.empty());
     ASSERT_TRUE(waitForFocus(window, dialog, order.front(), actionTimeout));
     for (std::size_t i = 1; i <= order.size(); ++i) {
         const int next = order[i % order.size()];
