@@ -263,6 +263,8 @@ TEST_F(PlayerFeedbackFlowTest, TheSaveFailureTextComesFromTheGuiBankWithThePath)
                            guiFile("en") + "launcher_error_save_failed = Not saved: <path>!\n");
     startLauncher();
     game::GameOptionManager::setFileReplacer(&failingReplace);
+    // A changed choice, so that the save has new bytes to write (unchanged bytes are not written).
+    ASSERT_TRUE(backend.click(launch, 1025));
     ASSERT_TRUE(backend.click(launch, 1));
     const auto& boxes = backend.getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
