@@ -4,6 +4,7 @@
 // gives a warning before the game starts, and a launcher started outside a game directory says
 // so and ends with exit code 1.
 #include "PlayerDriver.h"
+#include "ScenarioSupport.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -17,32 +18,8 @@ using namespace e2e;
 
 namespace {
 
-constexpr DWORD startTimeout = 60000;
-constexpr DWORD actionTimeout = 15000;
-
 constexpr int launchButton = 1, cancelButton = 2, advancedButton = 1026, vsyncCheckBox = 1025;
 constexpr int okButton = 1, eaxCheckBox = 1023, soundsCheckBox = 1020;
-
-fs::path screenshotPath(const std::string& name)
-{
-    return settings().artifacts / (name + ".bmp");
-}
-
-struct RunningLauncher {
-    Process process;
-    HWND window = nullptr;
-    HWND launchDialog = nullptr;
-};
-
-void startLauncher(const fs::path& game, RunningLauncher& run)
-{
-    requestDrawnWindowFrames();
-    ASSERT_TRUE(run.process.start(game / "velmora_launcher.exe", game)) << "cannot start the launcher";
-    run.window = waitForLauncherWindow(run.process.id(), startTimeout);
-    ASSERT_NE(run.window, nullptr) << "no visible window of class \"editor window\"";
-    run.launchDialog = waitForDialog(run.window, DialogKind::launch, actionTimeout);
-    ASSERT_NE(run.launchDialog, nullptr) << "no visible launch dialog";
-}
 
 // The text of a message box: its static controls, one per line.
 std::wstring messageText(HWND box)
@@ -198,28 +175,5 @@ TEST(FeedbackEndToEnd, ALauncherStartedFromAnEmptyFolderShowsAnErrorBoxAndExitsW
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    Settings& s = settings();
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
-        if (name == "--launcher")
-            s.launcher = fromCommandLine(value);
-        else if (name == "--stub")
-            s.stubGame = fromCommandLine(value);
-        else if (name == "--demo")
-            s.demo = fromCommandLine(value);
-        else if (name == "--work")
-            s.work = fromCommandLine(value);
-        else if (name == "--artifacts")
-            s.artifacts = fromCommandLine(value);
-    }
-    if (s.launcher.empty() || s.stubGame.empty() || s.demo.empty() || s.work.empty() || s.artifacts.empty()) {
-        std::cerr << "usage: feedback_e2e_driver --launcher=EXE --stub=EXE --demo=DIR --work=DIR --artifacts=DIR "
-                     "[gtest flags]\n";
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return runScenarios(argc, argv, "feedback_e2e_driver");
 }

@@ -3,6 +3,7 @@
 // Alt plus a mnemonic), checked through the focus, the dialogs, the option files and the
 // command line the stub game records.
 #include "PlayerDriver.h"
+#include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@ namespace fs = std::filesystem;
 using namespace e2e;
 
 namespace {
-
-constexpr DWORD startTimeout = 60000;
-constexpr DWORD actionTimeout = 15000;
 
 // Control ids of the launch dialog.
 constexpr int launchButton = 1, cancelButton = 2, languageCombo = 1013, resolutionCombo = 1018, detailCombo = 1019,
@@ -35,27 +33,11 @@ const std::vector<int> advancedReadingOrder{okButton,       advancedCancelButton
                                             videoCheckBox,  antialiasCombo,       soundsCheckBox, eaxCheckBox,
                                             miceCheckBox};
 
-fs::path screenshotPath(const std::string& name)
-{
-    return settings().artifacts / (name + ".bmp");
-}
-
-struct RunningLauncher {
-    Process process;
-    HWND window = nullptr;
-    HWND launchDialog = nullptr;
-};
-
 // Starts the launcher in the game directory and waits until its launch dialog holds the
 // focus on its first control.
-void startLauncher(const fs::path& game, RunningLauncher& run)
+void startLauncherWithFocus(const fs::path& game, RunningLauncher& run)
 {
-    requestDrawnWindowFrames();
-    ASSERT_TRUE(run.process.start(game / "velmora_launcher.exe", game)) << "cannot start the launcher";
-    run.window = waitForLauncherWindow(run.process.id(), startTimeout);
-    ASSERT_NE(run.window, nullptr) << "no visible window of class \"editor window\"";
-    run.launchDialog = waitForDialog(run.window, DialogKind::launch, actionTimeout);
-    ASSERT_NE(run.launchDialog, nullptr) << "no visible launch dialog";
+    ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
     ASSERT_TRUE(bringToForeground(run.window, actionTimeout)) << "the launcher does not come to the front";
     ASSERT_TRUE(waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout))
         << "the launch dialog's Play button does not hold the focus; it is on control "
@@ -120,7 +102,7 @@ TEST(KeyboardEndToEnd, TabAndShiftTabFollowTheReadingOrderInBothDialogs)
 {
     const fs::path game = prepareGameDirectory("keyboard-tab-order", "");
     RunningLauncher run;
-    ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
     EXPECT_TRUE(saveScreenshot(run.window, screenshotPath("keyboard-launch-focus-play")));
     ASSERT_NO_FATAL_FAILURE(expectTabOrder(run.window, run.launchDialog, launchReadingOrder));
 
@@ -146,7 +128,7 @@ TEST(KeyboardEndToEnd, ChoicesMadeByKeyboardAreLaunchedWithEnterAndSaved)
 {
     const fs::path game = prepareGameDirectory("keyboard-launch", "");
     RunningLauncher run;
-    ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
     HWND dialog = run.launchDialog;
     ASSERT_EQ(toUtf8(comboSelectionText(dialog, detailCombo)), "Medium");
     ASSERT_EQ(checkState(dialog, vsyncCheckBox), BST_UNCHECKED);
@@ -182,7 +164,7 @@ TEST(KeyboardEndToEnd, EscInTheLaunchDialogQuitsWithoutStartingAnything)
 {
     const fs::path game = prepareGameDirectory("keyboard-escape", "");
     RunningLauncher run;
-    ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
     // A choice that Esc must not apply.
     ASSERT_TRUE(pressAndFocus(run.window, run.launchDialog, 'D', VK_MENU, detailCombo));
     ASSERT_TRUE(pressKey(run.window, VK_DOWN));
@@ -201,7 +183,7 @@ TEST(KeyboardEndToEnd, AdvancedDialogSpaceTogglesEnterAppliesAndEscReturnsWithou
 {
     const fs::path game = prepareGameDirectory("keyboard-advanced", "");
     RunningLauncher run;
-    ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
 
     ASSERT_TRUE(pressKey(run.window, 'A', VK_MENU));
     HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
@@ -257,10 +239,5 @@ TEST(KeyboardEndToEnd, AdvancedDialogSpaceTogglesEnterAppliesAndEscReturnsWithou
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    if (!readSettings(argc, argv)) {
-        std::cerr << "usage: e2e_keyboard --launcher=EXE --stub=EXE --demo=DIR --work=DIR --artifacts=DIR [gtest flags]\n";
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return runScenarios(argc, argv, "e2e_keyboard");
 }

@@ -2,6 +2,7 @@
 // played with window messages the way a player clicks through it, checked through its windows,
 // the option files it writes and the command line the stub game records.
 #include "PlayerDriver.h"
+#include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@ namespace fs = std::filesystem;
 using namespace e2e;
 
 namespace {
-
-constexpr DWORD startTimeout = 60000;
-constexpr DWORD actionTimeout = 15000;
 
 // Control ids of the two dialogs.
 constexpr int launchButton = 1, cancelButton = 2, updateButton = 3, languageCombo = 1013, resolutionCombo = 1018,
@@ -46,28 +44,6 @@ const std::vector<std::wstring> fixedResolutions{
 std::string narrow(const std::wstring& text)
 {
     return toUtf8(text);
-}
-
-fs::path screenshotPath(const std::string& name)
-{
-    return settings().artifacts / (name + ".bmp");
-}
-
-// The launcher started in a prepared game directory, with its window and launch dialog found.
-struct RunningLauncher {
-    Process process;
-    HWND window = nullptr;
-    HWND launchDialog = nullptr;
-};
-
-void startLauncher(const fs::path& game, RunningLauncher& run)
-{
-    requestDrawnWindowFrames();
-    ASSERT_TRUE(run.process.start(game / "velmora_launcher.exe", game)) << "cannot start the launcher";
-    run.window = waitForLauncherWindow(run.process.id(), startTimeout);
-    ASSERT_NE(run.window, nullptr) << "no visible window of class \"editor window\"";
-    run.launchDialog = waitForDialog(run.window, DialogKind::launch, actionTimeout);
-    ASSERT_NE(run.launchDialog, nullptr) << "no visible launch dialog";
 }
 
 void expectLaunchTexts(HWND window, HWND dialog, const LanguageTexts& texts)
@@ -353,27 +329,5 @@ TEST(LauncherEndToEnd, MissingGameShowsAnErrorBoxAndTheLauncherStillQuits)
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    Settings& s = settings();
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const std::string value = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
-        if (name == "--launcher")
-            s.launcher = fromCommandLine(value);
-        else if (name == "--stub")
-            s.stubGame = fromCommandLine(value);
-        else if (name == "--demo")
-            s.demo = fromCommandLine(value);
-        else if (name == "--work")
-            s.work = fromCommandLine(value);
-        else if (name == "--artifacts")
-            s.artifacts = fromCommandLine(value);
-    }
-    if (s.launcher.empty() || s.stubGame.empty() || s.demo.empty() || s.work.empty() || s.artifacts.empty()) {
-        std::cerr << "usage: e2e_driver --launcher=EXE --stub=EXE --demo=DIR --work=DIR --artifacts=DIR [gtest flags]\n";
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return runScenarios(argc, argv, "e2e_driver");
 }
