@@ -4,6 +4,7 @@
 
 #include "check/LogCapture.h"
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
 #include "support/Logger.h"
 
@@ -46,6 +47,20 @@ void reportBraces(const CheckContext& context, const CheckedFile& file)
             }
         }
     }
+}
+
+// Reads the stream into the file's tree as the launcher does: a file over the launcher's size
+// limit is reported and then counts as missing, without being read.
+void readLimited(const CheckContext& context, filesystem::InputStream& stream, CheckedFile& file)
+{
+    if (stream.getSize() > filesystem::maxTextFileSize) {
+        context.findings->error(file.display, "", "file-too-large",
+                                "the file is larger than 64 MiB: the launcher reads it as missing");
+        return;
+    }
+    file.found = !stream.isEof();
+    stream >> *file.parser;
+    reportBraces(context, file);
 }
 
 } // namespace
@@ -98,9 +113,7 @@ CheckedFile CheckContext::readVirtual(const std::string& virtualPath) const
     file.display = displayName(virtualPath);
     file.parser = std::make_unique<editor::Parser>(false, true);
     filesystem::InputStream stream = filesystem::FilePackageManager::getInstance().getFile(virtualPath);
-    file.found = !stream.isEof();
-    stream >> *file.parser;
-    reportBraces(*this, file);
+    readLimited(*this, stream, file);
     return file;
 }
 
@@ -110,9 +123,7 @@ CheckedFile CheckContext::readDisk(const std::string& path) const
     file.display = displayDiskPath(path);
     file.parser = std::make_unique<editor::Parser>(false, true);
     filesystem::InputStream stream = filesystem::createInputFileStream(path);
-    file.found = !stream.isEof();
-    stream >> *file.parser;
-    reportBraces(*this, file);
+    readLimited(*this, stream, file);
     return file;
 }
 

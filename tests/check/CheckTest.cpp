@@ -452,6 +452,14 @@ TEST_F(CheckPackagesTest, FindingsNameTheArchiveThatServesAFile)
                              "option windowed belongs in group \"Display\": here it is never read"});
 }
 
+TEST_F(CheckPackagesTest, TextFileOverTheSizeLimitCountsAsMissing)
+{
+    // Sparse: NUL bytes, which the format reads as blanks; nothing of it is read.
+    fs::resize_file(game() / "data/misc/default_game_options.txt", 64 * 1024 * 1024 + 1);
+    EXPECT_EQ(check(), Lines{"data/misc/default_game_options.txt: error: file-too-large: the file is larger than "
+                             "64 MiB: the launcher reads it as missing"});
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(CheckDemoGameTest, ChecksCleanWithoutAModAndWithEachMod)
