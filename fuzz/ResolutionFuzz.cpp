@@ -6,6 +6,7 @@
 #include "launcher/DisplayModes.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
 #include "parser/StringConversion.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <vector>
 
 using namespace tarnwick::launcher;
+using game::screenHeightOptionId;
+using game::screenWidthOptionId;
 
 namespace {
 
@@ -41,6 +44,9 @@ public:
     std::string getControlText(DialogHandle, int) override { return {}; }
     void setControlText(DialogHandle, int, const std::string&) override {}
     void setFocus(DialogHandle, int) override {}
+    void setEnabled(DialogHandle, int, bool) override {}
+    bool isEnabled(DialogHandle, int) override { return true; }
+    void setToolTip(DialogHandle, int, const std::string&) override {}
 };
 
 game::GameOption& option(int id)
