@@ -83,6 +83,20 @@ void ZipIndex::reserve(std::size_t entryCount, std::size_t nameBytes)
         rehash(wanted);
 }
 
+std::uint32_t ZipIndex::appendKey(const char* name, std::size_t length, std::size_t offset)
+{
+    if ((records.size() + 1) * 2 > slots.size())
+        rehash(slotCountFor(records.size() + 1));
+    if (records.size() == records.capacity())
+        records.reserve(records.size() * 2 + 16);
+    if (entries.size() == entries.capacity())
+        entries.reserve(records.capacity());
+    arena.resize(offset + length);
+    char* key = &arena[0] + offset;
+    toKey(keyTable(), name, length, key);
+    return hashKey(key, length);
+}
+
 void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& entry)
 {
     if (length > maxKeyLength)
@@ -90,17 +104,9 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
     // Room first: then a single probe finds either the equal key or the free slot that takes
     // the new one, instead of a lookup followed by a second probe for the free slot. Growing
     // never changes what the index holds.
-    if ((records.size() + 1) * 2 > slots.size())
-        rehash(slotCountFor(records.size() + 1));
-    if (records.size() == records.capacity())
-        records.reserve(records.size() * 2 + 16);
-    if (entries.size() == entries.capacity())
-        entries.reserve(records.capacity());
     const std::size_t offset = arena.size();
-    arena.resize(offset + length);
-    char* key = &arena[0] + offset;
-    toKey(keyTable(), name, length, key);
-    const std::uint32_t hash = hashKey(key, length);
+    const std::uint32_t hash = appendKey(name, length, offset);
+    const char* key = arena.data() + offset;
 
     const std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
@@ -126,17 +132,8 @@ void ZipIndex::stage(const char* name, std::size_t length, const ZipFileEntry& e
         length = maxKeyLength;
     // Room for every staged member, so that commit() cannot fail and the prefetched slots
     // stay where they are.
-    if ((records.size() + 1) * 2 > slots.size())
-        rehash(slotCountFor(records.size() + 1));
-    if (records.size() == records.capacity())
-        records.reserve(records.size() * 2 + 16);
-    if (entries.size() == entries.capacity())
-        entries.reserve(records.capacity());
     const std::size_t offset = arena.size();
-    arena.resize(offset + length);
-    char* key = &arena[0] + offset;
-    toKey(keyTable(), name, length, key);
-    const std::uint32_t hash = hashKey(key, length);
+    const std::uint32_t hash = appendKey(name, length, offset);
     records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
     entries.push_back(entry);
     stagedHashes[staged++] = hash;

@@ -84,6 +84,9 @@ private:
 
     std::uint32_t lookup(const char* key, std::size_t length, std::uint32_t hash) const;
     void rehash(std::size_t slotCount);
+    // Makes room for one more member (slots, records, entries), writes its key into the arena
+    // at offset (its end) and returns the key's hash. Throws std::bad_alloc like add().
+    std::uint32_t appendKey(const char* name, std::size_t length, std::size_t offset);
 
     // The large buffers take their memory in huge pages where the system has them.
     std::basic_string<char, std::char_traits<char>, ZipIndexAllocator<char>> arena;
