@@ -78,6 +78,16 @@ void StandardPackage::findFiles(const std::string& dir, const std::string& patte
     }
 }
 
+std::vector<platform::DirEntry> StandardPackage::findFolders(const std::string& dir, IFileList& list)
+{
+    std::vector<platform::DirEntry> entries = platform::findEntries(dir + "/*");
+    for (const platform::DirEntry& entry : entries) {
+        if (entry.isDirectory && !isSkippedName(entry.name))
+            list.addDir(dir + "/" + entry.name);
+    }
+    return entries;
+}
+
 InputStream StandardPackage::getFile(const std::string& name)
 {
     return createInputFileStream(name);

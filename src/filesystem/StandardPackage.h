@@ -2,6 +2,7 @@
 // directory.
 #pragma once
 
+#include "filesystem/FileAccess.h"
 #include "filesystem/IFilePackage.h"
 
 #include <string>
@@ -26,6 +27,12 @@ public:
     // everything below them. A directory that does not exist or cannot be read adds nothing.
     void findFiles(const std::string& dir, const std::string& pattern, IFileList& list) override;
     InputStream getFile(const std::string& name) override;
+    // Adds the directories directly below dir, as findFiles adds them (the same names
+    // skipped), without looking inside any of them: for callers that need one level only,
+    // where a walk of everything below would cost a listing per folder of the tree. Returns
+    // dir's entries as the system listed them, skipped names included, with their spelling
+    // on disk (the list holds lower-cased paths).
+    static std::vector<platform::DirEntry> findFolders(const std::string& dir, IFileList& list);
     // Files on disk have no storage order worth keeping: the batch stays as it is.
     void sortLoadRequests(std::vector<LoadRequest>& requests) override;
 };

@@ -13,6 +13,14 @@ namespace tarnwick::filesystem {
 
 namespace {
 
+// The modification time of an open file as streams report it: seconds since 1970 cut to 32
+// bits, or -1 when the system cannot tell.
+int modifyTimeOf(std::FILE* file)
+{
+    std::int64_t seconds = 0;
+    return platform::fileModifyTime(file, seconds) ? static_cast<int>(static_cast<std::uint32_t>(seconds)) : -1;
+}
+
 class InputFileStreamBuffer : public IInputStreamBuffer {
 public:
     explicit InputFileStreamBuffer(const std::string& path)
@@ -28,7 +36,7 @@ public:
             return;
         }
         size = static_cast<int>(length);
-        modifyTime = getFileModifyTime(path);
+        modifyTime = modifyTimeOf(file); // of the file just opened, without opening it again
     }
 
     ~InputFileStreamBuffer() override { close(); }
@@ -140,10 +148,9 @@ int getFileModifyTime(const std::string& path)
     std::FILE* file = platform::openForReading(path);
     if (file == nullptr)
         return -1;
-    std::int64_t seconds = 0;
-    const bool ok = platform::fileModifyTime(file, seconds);
+    const int seconds = modifyTimeOf(file);
     std::fclose(file);
-    return ok ? static_cast<int>(static_cast<std::uint32_t>(seconds)) : -1;
+    return seconds;
 }
 
 } // namespace tarnwick::filesystem

@@ -73,13 +73,13 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
-// The folder's own spelling of name: the scan lower-cases folder names, which a
-// case-sensitive file system would not find again. An exact match wins, then the first entry
-// that differs only in letter case; without either, name itself.
-std::string spellingOnDisk(const std::string& folder, const std::string& name)
+// The folder's own spelling of name among a folder's entries: the scan lower-cases folder
+// names, which a case-sensitive file system would not find again. An exact match wins, then
+// the first entry that differs only in letter case; without either, name itself.
+std::string spellingOnDisk(const std::vector<fs::platform::DirEntry>& entries, const std::string& name)
 {
     std::string found;
-    for (const fs::platform::DirEntry& entry : fs::platform::listDirectory(folder, "*")) {
+    for (const fs::platform::DirEntry& entry : entries) {
         if (!entry.isDirectory)
             continue;
         if (entry.name == name)
@@ -124,9 +124,10 @@ void ModManager::scanMods()
     data->modFolders.clear();
     data->modNames.clear();
 
-    fs::StandardPackage package;
+    // Only the folders directly below "mods" can be mods: one listing, never a walk of the
+    // mods' own trees, which may be large.
     fs::FileList list;
-    package.findFiles("mods", "*.*", list);
+    const std::vector<fs::platform::DirEntry> entries = fs::StandardPackage::findFolders("mods", list);
 
     const int count = list.getDirCount("mods");
     for (int i = 0; i < count; ++i) {
@@ -134,9 +135,7 @@ void ModManager::scanMods()
         const size_t slash = path.find_first_of("/\\");
         const std::string folder = slash == std::string::npos ? std::string() : path.substr(slash + 1);
         const std::string onDisk =
-            slash == std::string::npos
-                ? path
-                : path.substr(0, slash + 1) + spellingOnDisk(path.substr(0, slash), folder);
+            slash == std::string::npos ? path : path.substr(0, slash + 1) + spellingOnDisk(entries, folder);
         std::string name;
         if (!readFirstFreeLine(onDisk + "/description.txt", name))
             continue;
@@ -218,8 +217,9 @@ void ModManager::enterActiveModFolder()
     if (data->hasBaseDirectory && isPlainFolderName(data->activeModName)) {
         try {
             const std::string mods = data->baseDirectory + platform::pathSeparator() + "mods";
-            entered = platform::setCurrentDirectory(mods + platform::pathSeparator() +
-                                                    spellingOnDisk(mods, data->activeModName));
+            entered = platform::setCurrentDirectory(
+                mods + platform::pathSeparator() +
+                spellingOnDisk(fs::platform::listDirectory(mods, "*"), data->activeModName));
         } catch (const std::exception&) {
             entered = false;
         }

@@ -234,3 +234,28 @@ TEST_F(StandardPackageTest, ModsFolderScannedIntoAFileList)
     EXPECT_EQ(list.getFileName("MODS\\Other", 0), "mods/other/description.txt");
     EXPECT_EQ(list.getDirCount(""), 0);
 }
+
+// One level: the folders directly below, skipped names left out, nothing from inside them (a
+// link loop or a large mod tree costs nothing), and the listing's own spelling handed back.
+TEST_F(StandardPackageTest, FolderListingAddsOneLevelAndReturnsTheSpellingOnDisk)
+{
+    for (const char* path : {"mods/MyMod/description.txt", "mods/MyMod/deep/er/x.txt", "mods/other/y.txt",
+                             "mods/dev/z.txt", "mods/CVS/z.txt", "mods/readme.txt"})
+        testsupport::writeFile(path, "1");
+    testsupport::makeDirectoryLink("mods/other/loop", (scratch.path() / "mods").string());
+    RecordingList calls;
+    std::vector<platform::DirEntry> entries = StandardPackage::findFolders("mods", calls);
+    EXPECT_EQ(Names(calls.calls.begin(), calls.calls.end()), (Names{"dir mods/MyMod", "dir mods/other"}));
+
+    Names listed;
+    for (const platform::DirEntry& entry : entries)
+        listed.insert(entry.name + (entry.isDirectory ? "/" : ""));
+    EXPECT_EQ(listed, (Names{"./", "../", "CVS/", "MyMod/", "dev/", "other/", "readme.txt"}));
+
+    FileList list;
+    StandardPackage::findFolders("mods", list);
+    ASSERT_EQ(list.getDirCount("mods"), 2);
+    EXPECT_EQ((Names{list.getDirName("mods", 0), list.getDirName("mods", 1)}), (Names{"mods/mymod", "mods/other"}));
+    EXPECT_EQ(list.getFileCount("mods"), 0);
+    EXPECT_TRUE(StandardPackage::findFolders("missing", list).empty());
+}
