@@ -2,9 +2,12 @@
 # Start-up benchmark under Wine: the time from process creation to a visible launch dialog of
 # velmora_launcher.exe, against a bare program that only shows one dialog from a resource
 # template (built here with the same MinGW toolchain and flags), on the demo game directory
-# and on a copy whose four data packages hold 50,000 members each. The two programs run
-# interleaved, in a Wine prefix and an Xvfb display of the benchmark's own; the driver prints
-# every round, the medians and the ratios. Then the launcher's processor time while idle with
+# and on a copy whose four data packages hold 50,000 members each. A third program, the window
+# floor (bench/startup/window_floor.cpp), shows the launcher's own windows from its own
+# resources and does nothing else: the launcher's time over the floor's is what the launcher's
+# work adds to what its windows cost. The programs run interleaved, in a Wine prefix and an
+# Xvfb display of the benchmark's own; the driver prints every round, the medians and the
+# ratios. Then the launcher's processor time while idle with
 # its window up (demo directory, three processes) is read from /proc: every thread's time on
 # a processor, before and after the idle seconds.
 # Not part of the test command.
@@ -46,6 +49,12 @@ mkdir -p "$out/bare"
 # The launcher is a static release build for the GUI subsystem; the bare program gets the same.
 "$windres" -O coff "$root/bench/startup/bare_dialog.rc" -o "$out/bare/bare_dialog.res"
 "$cxx" -O2 -static -mwindows -o "$out/bare/bare_dialog.exe" "$root/bench/startup/bare_dialog.cpp" "$out/bare/bare_dialog.res"
+# The window floor: the launcher's windows from its own resources (configured by the win64
+# preset), without the launcher's work.
+mkdir -p "$out/floor"
+"$windres" -O coff -I "$root/build/win64/resources" -I "$root/resources/art" -I "$root/resources" \
+  "$root/resources/launcher.rc" -o "$out/floor/window_floor.res"
+"$cxx" -O2 -static -mwindows -o "$out/floor/window_floor.exe" "$root/bench/startup/window_floor.cpp" "$out/floor/window_floor.res"
 "$cxx" -O2 -static -o "$out/startup_driver.exe" "$root/bench/startup/startup_driver.cpp"
 
 "$root/build/release/bench/bench_startup_bench" --prepare "$out/games"
@@ -71,7 +80,7 @@ fi
 
 windows() { echo "Z:${1//\//\\}"; }
 echo "startup_wine: $rounds rounds, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-"$wine" "$out/startup_driver.exe" "$rounds" "$(windows "$out/bare")" \
+"$wine" "$out/startup_driver.exe" "$rounds" "$(windows "$out/bare")" "floor=$(windows "$out/floor/window_floor.exe")" \
   "demo=$(windows "$out/games/demo")" "4x50k=$(windows "$out/games/4x50k")"
 
 # Nanoseconds on a processor of every thread of a process.

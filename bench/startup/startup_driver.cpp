@@ -3,10 +3,11 @@
 // process creation to the first visible dialog of the new process, and ends the process.
 // Prints one line per measurement and the medians.
 //
-// Usage: startup_driver.exe <rounds> <bare dir> <label>=<launcher dir>...
+// Usage: startup_driver.exe <rounds> <bare dir> <label>=<launcher dir or program>...
 //        startup_driver.exe idle <launcher dir> <seconds>
-// (directories as Windows paths; each holds its program: bare_dialog.exe or
-// velmora_launcher.exe). The second form starts the launcher, prints "visible" once its
+// (Windows paths; a directory holds its program, bare_dialog.exe or velmora_launcher.exe, and
+// a path that ends in ".exe" names the program to compare with the bare one, started in its
+// own directory). The second form starts the launcher, prints "visible" once its
 // dialog is up and keeps it running for that many seconds, so that the caller can measure
 // its processor time from outside (Wine reports no times of other processes).
 #include <windows.h>
@@ -20,7 +21,6 @@
 namespace {
 
 struct Search {
-    DWORD process;
     bool found;
 };
 
@@ -31,31 +31,30 @@ bool isDialog(HWND window)
     return lstrcmpW(name, L"#32770") == 0;
 }
 
-BOOL CALLBACK findChildDialog(HWND child, LPARAM data)
+// A visible dialog among the thread's top-level windows: one that is itself a dialog, or a
+// visible window with a visible child dialog (the launcher's dialogs are children of its main
+// window). The probe runs every millisecond while the program starts, and under Wine every
+// question about another process's window is a round trip to the server that the starting
+// program needs too; so it asks only about the started thread's own top-level windows and
+// looks for child dialogs by class, instead of enumerating the whole desktop and every child
+// window (which made the probe cost grow with the number of controls being measured).
+BOOL CALLBACK findVisibleDialog(HWND window, LPARAM data)
 {
     auto* search = reinterpret_cast<Search*>(data);
-    if (IsWindowVisible(child) && isDialog(child)) {
-        search->found = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible dialog of the process: a top-level one, or a child dialog of a visible top-level
-// window (the launcher's dialogs are children of its main window).
-BOOL CALLBACK findTopLevel(HWND window, LPARAM data)
-{
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process || !IsWindowVisible(window))
+    if (!IsWindowVisible(window))
         return TRUE;
     if (isDialog(window)) {
         search->found = true;
         return FALSE;
     }
-    EnumChildWindows(window, findChildDialog, data);
-    return search->found ? FALSE : TRUE;
+    for (HWND child = FindWindowExW(window, nullptr, L"#32770", nullptr); child != nullptr;
+         child = FindWindowExW(window, child, L"#32770", nullptr)) {
+        if (IsWindowVisible(child)) {
+            search->found = true;
+            return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 double now(const LARGE_INTEGER& frequency)
@@ -82,8 +81,8 @@ Started startAndWait(const std::wstring& dir, const std::wstring& program, const
                         &result.info))
         return result;
     for (;;) {
-        Search search{result.info.dwProcessId, false};
-        EnumWindows(findTopLevel, reinterpret_cast<LPARAM>(&search));
+        Search search{false};
+        EnumThreadWindows(result.info.dwThreadId, findVisibleDialog, reinterpret_cast<LPARAM>(&search));
         const double elapsed = now(frequency) - start;
         if (search.found) {
             result.milliseconds = elapsed;
@@ -131,6 +130,9 @@ int main(int argc, char** argv)
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
+    // The desktop (under Wine a process of its own) before the first start, so that no
+    // measured program waits for it.
+    GetDesktopWindow();
     if (argc == 4 && std::string(argv[1]) == "idle") {
         Started s = startAndWait(widen(argv[2]), L"velmora_launcher.exe", frequency);
         std::printf(s.milliseconds >= 0 ? "visible\n" : "no window\n");
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
     struct Game {
         std::string label;
         std::wstring dir;
+        std::wstring program;
         std::vector<double> launcher, bare, ratios;
     };
     std::vector<Game> games;
@@ -157,13 +160,20 @@ int main(int argc, char** argv)
         const std::size_t equals = arg.find('=');
         if (equals == std::string::npos)
             return 2;
-        games.push_back({arg.substr(0, equals), widen(arg.substr(equals + 1).c_str()), {}, {}, {}});
+        std::wstring path = widen(arg.substr(equals + 1).c_str());
+        std::wstring program = L"velmora_launcher.exe";
+        const std::size_t separator = path.find_last_of(L"\\/");
+        if (path.size() > 4 && lstrcmpiW(path.c_str() + path.size() - 4, L".exe") == 0 && separator != std::wstring::npos) {
+            program = path.substr(separator + 1);
+            path.resize(separator);
+        }
+        games.push_back({arg.substr(0, equals), path, program, {}, {}, {}});
     }
     int failures = 0;
     // One unmeasured start of each program first: file caches and Wine's own start-up state.
     for (int warmup = 0; warmup < 2; ++warmup) {
         for (Game& game : games) {
-            Started s = startAndWait(game.dir, L"velmora_launcher.exe", frequency);
+            Started s = startAndWait(game.dir, game.program, frequency);
             finish(s);
         }
         Started b = startAndWait(bareDir, L"bare_dialog.exe", frequency);
@@ -174,7 +184,7 @@ int main(int argc, char** argv)
             double launcher = -1, bare = -1;
             for (int k = 0; k < 2; ++k) {
                 const bool launcherTurn = (k == 0) == (round % 2 == 0);
-                Started s = launcherTurn ? startAndWait(game.dir, L"velmora_launcher.exe", frequency)
+                Started s = launcherTurn ? startAndWait(game.dir, game.program, frequency)
                                          : startAndWait(bareDir, L"bare_dialog.exe", frequency);
                 (launcherTurn ? launcher : bare) = s.milliseconds;
                 finish(s);
@@ -187,7 +197,7 @@ int main(int argc, char** argv)
             game.launcher.push_back(launcher);
             game.bare.push_back(bare);
             game.ratios.push_back(launcher / bare);
-            std::printf("  round %2d %-6s launcher %8.1f ms  bare %8.1f ms  ratio %.2f\n", round + 1, game.label.c_str(),
+            std::printf("  round %2d %-6s program %8.1f ms  bare %8.1f ms  ratio %.2f\n", round + 1, game.label.c_str(),
                         launcher, bare, launcher / bare);
             std::fflush(stdout);
         }
@@ -195,8 +205,19 @@ int main(int argc, char** argv)
     std::printf("\nmedians over %d rounds (creation to visible dialog):\n", rounds);
     for (const Game& game : games) {
         const double l = median(game.launcher), b = median(game.bare);
-        std::printf("  %-6s launcher %8.1f ms  bare %8.1f ms  ratio of medians %.2f  median of round ratios %.2f\n",
+        std::printf("  %-6s program %8.1f ms  bare %8.1f ms  ratio of medians %.2f  median of round ratios %.2f\n",
                     game.label.c_str(), l, b, b > 0 ? l / b : 0, median(game.ratios));
+    }
+
+    // The launcher's own share: its medians against the window floor's, when one was measured.
+    for (const Game& floor : games) {
+        if (floor.label != "floor" || floor.launcher.empty())
+            continue;
+        for (const Game& game : games) {
+            if (&game != &floor && !game.launcher.empty())
+                std::printf("  %-6s launcher / window floor: ratio of medians %.2f\n", game.label.c_str(),
+                            median(game.launcher) / median(floor.launcher));
+        }
     }
 
     if (failures > 0)

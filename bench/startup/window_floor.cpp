@@ -1,0 +1,65 @@
+// The window floor of the Wine start-up benchmark: the launcher's windows and nothing else. It
+// is built from the launcher's own resources (both dialog templates, logo, icon and manifest,
+// hence the same common controls) and assembles them as the launcher does: the top-level window
+// of the same class style, frame style and size, shown and focused at once; the launch dialog and
+// the advanced dialog created hidden as its children; the window fitted to the launch dialog; the
+// launch dialog shown. No game data is read and no control is filled or localized, so its start-up
+// is what these windows cost, and the launcher's time above it is what the launcher itself adds.
+#include <windows.h>
+
+namespace {
+
+INT_PTR CALLBACK dialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM first, LPARAM second)
+{
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(window, message, first, second);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(114));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    windowClass.lpszClassName = L"window floor";
+    RegisterClassW(&windowClass);
+
+    constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT rect{GetSystemMetrics(SM_CXSCREEN) / 2 - 205, GetSystemMetrics(SM_CYSCREEN) / 2 - 172, 0, 0};
+    rect.right = rect.left + 410;
+    rect.bottom = rect.top + 345;
+    AdjustWindowRectEx(&rect, WS_POPUP | style, FALSE, 0);
+    HWND top = CreateWindowExW(0, L"window floor", L"Window floor", style, rect.left, rect.top, rect.right - rect.left,
+                               rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
+    ShowWindow(top, SW_SHOWNORMAL);
+    SetFocus(top);
+
+    HWND launch = CreateDialogParamW(instance, MAKEINTRESOURCEW(102), top, dialogProc, 0);
+    CreateDialogParamW(instance, MAKEINTRESOURCEW(107), top, dialogProc, 0);
+
+    RECT dialog{}, outer{}, client{};
+    GetWindowRect(launch, &dialog);
+    GetWindowRect(top, &outer);
+    GetClientRect(top, &client);
+    const int width = (dialog.right - dialog.left) + (outer.right - outer.left) - client.right;
+    const int height = (dialog.bottom - dialog.top) + (outer.bottom - outer.top) - client.bottom;
+    MoveWindow(top, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width,
+               height, TRUE);
+    ShowWindow(launch, SW_SHOW);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
