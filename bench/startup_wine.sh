@@ -52,6 +52,10 @@ mkdir -p "$out/bare"
 # The window floor: the launcher's windows from its own resources (configured by the win64
 # preset), without the launcher's work.
 mkdir -p "$out/floor"
+if [ ! -f "$root/build/win64/resources/launcher.manifest" ]; then
+  echo "startup_wine: the launcher's generated resources are missing; run: cmake --preset win64" >&2
+  exit 1
+fi
 "$windres" -O coff -I "$root/build/win64/resources" -I "$root/resources/art" -I "$root/resources" \
   "$root/resources/launcher.rc" -o "$out/floor/window_floor.res"
 "$cxx" -O2 -static -mwindows -o "$out/floor/window_floor.exe" "$root/bench/startup/window_floor.cpp" "$out/floor/window_floor.res"
