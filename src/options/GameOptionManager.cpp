@@ -398,6 +398,7 @@ void GameOptionManager::load()
     if (!options.empty())
         return;
     rememberLoadFolder();
+    noteUnreadUserFile();
     try {
         using tarnwick::editor::Parser;
         Parser user(true, false);
@@ -434,6 +435,42 @@ void GameOptionManager::rememberLoadFolder()
             "GameOptionManager::load - The working directory has no name the system can give; "
             "options will be saved into the directory current at each save.");
     }
+}
+
+void GameOptionManager::noteUnreadUserFile()
+{
+    namespace platform = tarnwick::filesystem::platform;
+    const std::string path = optionFileIn(loadFolder);
+    unreadFileToKeep = false;
+    if (!platform::pathExists(path) || platform::isDirectory(path))
+        return;
+    std::FILE* file = platform::openForReading(path);
+    const std::int64_t size = file != nullptr ? platform::measureFile(file) : -1;
+    if (file != nullptr)
+        std::fclose(file);
+    // The reader takes such a file as missing; its content must outlive the first save.
+    unreadFileToKeep = size < 0 || size > tarnwick::filesystem::maxTextFileSize;
+}
+
+bool GameOptionManager::keepUnreadFile(const std::string& target)
+{
+    namespace platform = tarnwick::filesystem::platform;
+    if (!unreadFileToKeep)
+        return true;
+    if (platform::pathExists(target) && !platform::isDirectory(target)) {
+        const std::string kept = getUnreadFilePath(target);
+        if (!replaceFile(target, kept)) {
+            util::Logger::getInstance().error(
+                "GameOptionManager::save - The option file that could not be read cannot be kept aside, so it is "
+                "not replaced: " + target);
+            return false;
+        }
+        util::Logger::getInstance().warning(
+            "GameOptionManager::save - The option file could not be read when the options were loaded; it is "
+            "kept as " + kept);
+    }
+    unreadFileToKeep = false;
+    return true;
 }
 
 void GameOptionManager::addOption(int id, const std::string* fileText, bool locks)
@@ -473,6 +510,8 @@ bool GameOptionManager::save()
         return true;
     const std::string target = optionFileIn(loadFolder);
     try {
+        if (!keepUnreadFile(target))
+            return false;
         return writeOptionFile(target, renderSavedOptions());
     } catch (const std::exception&) {
         util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");

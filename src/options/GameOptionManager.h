@@ -46,6 +46,10 @@ public:
     // ("options.txt.<16 hex digits>.tmp", created exclusively, so that launchers saving at
     // the same time never share one); such files older than a minute are removed first. A file
     // that already holds exactly the bytes to write is left alone.
+    // A player's file that existed at load but could not be read (larger than 64 MiB, or
+    // refused by the system) is first renamed to "config/options.txt.unread", replacing an
+    // older file of that name, with a warning line; when it cannot be, nothing is written
+    // (false, error line).
     bool save();
 
     // Writes the current values of the options ids (ids without an option are skipped) into
@@ -111,6 +115,12 @@ private:
 
     bool isLockedAgainstChange(int id);
     void rememberLoadFolder();
+    // Notes whether the player's option file exists but cannot be read (larger than 64 MiB, or
+    // refused by the system), so that the first save keeps it aside instead of replacing it.
+    void noteUnreadUserFile();
+    // Before the first save over such a file: renames it to "<target>.unread" (replacing an
+    // older one) and logs it. False when it could not be kept: the save must not replace it.
+    bool keepUnreadFile(const std::string& target);
     // Creates the option of row id with its value: fileText from the file that named it (null:
     // the table default); locks makes it read-only.
     void addOption(int id, const std::string* fileText, bool locks);
@@ -122,6 +132,7 @@ private:
     std::array<GameOption*, OPTION_COUNT> byId;
     // Where the options were loaded, so where they are saved (see getLoadFolder).
     std::string loadFolder;
+    bool unreadFileToKeep = false;
 };
 
 } // namespace game

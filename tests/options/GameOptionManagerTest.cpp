@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -341,6 +342,45 @@ TEST_F(GameOptionManagerTest, OptionFileLargerThan64MiBReadsAsMissing)
     EXPECT_EQ(intOption("screen_width"), 800);
     EXPECT_EQ(log.count("ERROR: limitTextFileSize - Text file larger than 64 MiB, read as missing: config/options.txt"), 1);
     destroyOptions();
+}
+
+// A player's file that could not be read is not lost to the save that follows: the first save
+// keeps it beside as "options.txt.unread" (replacing an older one), byte for byte.
+TEST_F(GameOptionManagerTest, UnreadOptionFileIsKeptBesideBeforeTheFirstSave)
+{
+    // Its content: these bytes, then zeros (sparse) up to one byte over the limit.
+    const std::string head = "Display\n{\n   screen_width = 1234\n}\n";
+    const std::uintmax_t size = (std::uintmax_t(64) << 20) + 1;
+    const auto holdsTheUnreadContent = [&](const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string start(head.size(), '\0');
+        in.read(&start[0], static_cast<std::streamsize>(start.size()));
+        std::string rest(4096, 'x');
+        in.read(&rest[0], static_cast<std::streamsize>(rest.size()));
+        return std::filesystem::file_size(path) == size && start == head && rest == std::string(4096, '\0');
+    };
+    writeFile(kUserFile, head);
+    std::filesystem::resize_file(kUserFile, size);
+    writeFile("config/options.txt.unread", "an older unread file");
+    GameOptionManager& manager = loadOptions();
+    EXPECT_TRUE(holdsTheUnreadContent(kUserFile)) << "loading changes nothing";
+
+    manager.getOption("screen_width")->setInt(1280);
+    EXPECT_TRUE(manager.save());
+    EXPECT_TRUE(holdsTheUnreadContent("config/options.txt.unread")) << "kept with its content";
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 1280"), std::string::npos);
+    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - The option file could not be read when the options "
+                        "were loaded; it is kept as " +
+                        manager.getLoadFolder() + "/config/options.txt.unread"),
+              1);
+
+    // Later saves replace only the new file.
+    writeFile("config/options.txt.unread", "kept");
+    manager.getOption("screen_width")->setInt(1600);
+    EXPECT_TRUE(manager.save());
+    destroyOptions();
+    EXPECT_EQ(readFile("config/options.txt.unread"), "kept");
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 1600"), std::string::npos);
 }
 
 TEST_F(GameOptionManagerTest, DestroyingALoadedManagerSavesItsValues)
