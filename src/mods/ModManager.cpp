@@ -262,6 +262,16 @@ std::string ModManager::getModFolderName(int index) const
     return folder == data->modFolders.end() ? std::string() : folder->second;
 }
 
+bool ModManager::readDisplayName(const std::string& path, std::string& name)
+{
+    std::uint64_t bytesRead = 0;
+    try {
+        return readFirstFreeLine(path, name, bytesRead);
+    } catch (const std::exception&) {
+        return false; // out of memory: no name, as for a description that cannot be read
+    }
+}
+
 const ModManager::ScanWork& ModManager::getScanWork() const
 {
     return data->scanWork;

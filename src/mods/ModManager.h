@@ -60,6 +60,11 @@ public:
     // Test support: repeats construction in the current working directory (base directory,
     // scan, active mod), as if the process had been started there.
     void reinitialize();
+    // The display name that the description file at path gives a mod (its first free line, read
+    // as the scan reads it: at most its first 64 KiB); false when it gives none. For tools
+    // that must agree with the scan.
+    static bool readDisplayName(const std::string& path, std::string& name);
+
     // The work of the last scan, for tests of its cost: name comparisons while matching the
     // listing's spellings, and bytes read from descriptions.
     struct ScanWork {

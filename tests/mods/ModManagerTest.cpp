@@ -325,4 +325,10 @@ TEST_F(ModManagerTest, DescriptionsAreReadOnlyAsFarAsTheFirstFreeLine)
     EXPECT_EQ(mods.getModFolderName(2), "short");    // Delta
     // huge: its first 4 KiB; boundary: all of its 4,112 bytes; far: 64 KiB; short: 5 bytes.
     EXPECT_EQ(mods.getScanWork().descriptionBytes, 4096u + 4112u + 65536u + 5u);
+
+    // Tools get the same answer for one description.
+    std::string name;
+    EXPECT_TRUE(ModManager::readDisplayName("mods/boundary/description.txt", name));
+    EXPECT_EQ(name, "Alpha");
+    EXPECT_FALSE(ModManager::readDisplayName("mods/far/description.txt", name));
 }
