@@ -57,14 +57,37 @@ std::string quoteArgument(const std::string& argument)
 
 } // namespace
 
-const LaunchDialogHandler::Binding LaunchDialogHandler::bindings[6] = {
-    {"Language", languageCombo, BindingKind::localizedCombo},
-    {nullptr, resolutionCombo, BindingKind::resolutionCombo},
-    {"GraphicsDetail", graphicsDetailCombo, BindingKind::localizedCombo},
-    {"Physics Quality", physicsQualityCombo, BindingKind::localizedCombo},
-    {"VSync", verticalSyncCheckBox, BindingKind::checkBox},
-    {"Physics Hardware", physicsHardwareCheckBox, BindingKind::checkBox},
-};
+namespace L = launchIds;
+
+const std::vector<ControlBinding>& LaunchDialogHandler::bindingTable()
+{
+    static const std::vector<ControlBinding> table{
+        {"Language", L::languageList, BindingKind::localizedList},
+        {nullptr, L::resolutionList, BindingKind::resolutionList},
+        {"GraphicsDetail", L::graphicsDetailList, BindingKind::localizedList},
+        {"Physics Quality", L::physicsQualityList, BindingKind::localizedList},
+        {"VSync", L::verticalSyncCheckBox, BindingKind::checkBox},
+        {"Physics Hardware", L::physicsHardwareCheckBox, BindingKind::checkBox},
+    };
+    return table;
+}
+
+namespace {
+
+// The controls whose texts are locale keys, in the order in which they are localized.
+const std::vector<int>& captionIds()
+{
+    static const std::vector<int> ids{
+        L::captionOnly1054, L::captionOnly1053, L::editorManualButton, L::editorButton,
+        L::play,            L::cancel,          L::advancedButton,     L::update,
+        L::modChangeCommand, L::languageLabel,  L::graphicsGroup,      L::graphicsDetailLabel,
+        L::resolutionLabel, L::modLabel,        L::verticalSyncCheckBox, L::captionOnly1057,
+        L::physicsHardwareCheckBox,
+    };
+    return ids;
+}
+
+} // namespace
 
 std::string startFailureText(const std::string& program)
 {
@@ -75,7 +98,7 @@ std::string startFailureText(const std::string& program)
 }
 
 LaunchDialogHandler::LaunchDialogHandler(IControlBackend& controls, IShell& shell)
-    : DlgHandlerImpl(controls), shell(shell)
+    : DlgHandlerImpl(controls, bindingTable(), captionIds()), shell(shell)
 {
 }
 
@@ -95,11 +118,9 @@ std::string LaunchDialogHandler::buildGameArguments(const std::string& modFolder
 std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                                  SecondParam /*second*/)
 {
-    game::ModManager& mods = game::getModManager();
-    const int activeMod = mods.getActiveModIndex();
-    const int menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
-    const int speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
-    const int subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
+    const LaunchState state{game::getModManager().getActiveModIndex(), game::getOptionInt(game::menuLanguageOptionId),
+                            game::getOptionInt(game::speechLanguageOptionId),
+                            game::getOptionInt(game::subtitleLanguageOptionId)};
 
     if (message == msg::showWindow) {
         settings.load();
@@ -108,72 +129,36 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         return 0;
     }
     if (message == msg::initDialog) {
-        controls.setFocus(dialog, launchCommand);
+        controls.setFocus(dialog, L::play);
         return 0;
     }
     if (message != msg::command)
         return 0;
 
-    // Actions that end the launcher post the quit request after their start (and after any
-    // failure box): the loop sees it only once the action is complete either way, and a quit
-    // request posted before a message box would close that box at once.
     switch (loWord(first)) {
-    case launchCommand: {
-        readControls(dialog);
-        if (!game::GameOptionManager::getInstance().save())
-            reportSaveFailure();
-        mods.returnToBaseDirectory();
-        if (activeMod < 0) {
-            start(gameExecutable, std::string());
-        } else {
-            start(gameExecutable, buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
-                                                     speechLanguage, subtitleLanguage));
-        }
-        shell.postQuit(0);
+    case L::play:
+        onLaunch(dialog, state);
         break;
-    }
-    case cancelCommand:
-        shell.postQuit(0);
+    case L::cancel:
+        onCancel();
         break;
-    case updateCommand:
-        mods.returnToBaseDirectory();
-        if (!shell.runHidden(updaterCommand))
-            reportStartFailure(updaterCommand);
-        shell.postQuit(0);
+    case L::update:
+        onUpdate();
         break;
-    case languageCombo:
-        if (hiWord(first) != notify::comboSelChange)
-            break;
-        readControls(dialog);
-        game::GameOptionManager::getInstance().save();
-        mods.returnToBaseDirectory();
-        start(shell.getExecutablePath(), std::string());
-        shell.postQuit(0);
+    case L::languageList:
+        onLanguageList(dialog, hiWord(first));
         break;
-    case advancedCommand:
-        readControls(dialog);
-        if (window != nullptr)
-            window->showAdvancedDialog();
+    case L::advancedButton:
+        onAdvanced(dialog);
         break;
-    case modChangeCommand:
-        // The mod list is read only where the dialog has one: without it there is no choice
-        // to store, and the active mod stays as it is.
-        if (hasComboBox(dialog, modList))
-            mods.setActiveMod(controls.comboGetCurrent(dialog, modList) - 1);
-        mods.returnToBaseDirectory();
-        start(launcherExecutable, std::string());
-        shell.postQuit(0);
+    case L::modChangeCommand:
+        onModChange(dialog);
         break;
-    case editorManualCommand:
-        mods.returnToBaseDirectory();
-        start(shell.fileExists("Editor Manual.rtf") ? "Editor Manual.rtf" : "EditorManual.rtf", std::string());
-        mods.enterActiveModFolder();
+    case L::editorManualButton:
+        onEditorManual();
         break;
-    case editorCommand:
-        mods.returnToBaseDirectory();
-        start(shell.fileExists("Duskfield Editor.exe") ? "Duskfield Editor.exe" : "DuskfieldEditor.exe",
-              std::string());
-        shell.postQuit(0);
+    case L::editorButton:
+        onEditor();
         break;
     default:
         break;
@@ -181,70 +166,97 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
     return 0;
 }
 
-bool LaunchDialogHandler::isPresent(DialogHandle dialog, const Binding& binding)
-{
-    return binding.kind == BindingKind::checkBox ? hasCheckBox(dialog, binding.control)
-                                                 : hasComboBox(dialog, binding.control);
-}
+// Actions that end the launcher post the quit request after their start (and after any
+// failure box): the loop sees it only once the action is complete either way, and a quit
+// request posted before a message box would close that box at once.
 
-void LaunchDialogHandler::initControls(DialogHandle dialog)
+void LaunchDialogHandler::onLaunch(DialogHandle dialog, const LaunchState& state)
 {
-    for (const Binding& binding : bindings) {
-        if (!isPresent(dialog, binding))
-            continue;
-        switch (binding.kind) {
-        case BindingKind::localizedCombo:
-            fillLocalizedCombo(dialog, binding.control, settings.getValueNames(binding.setting),
-                               settings.getCurrentValue(binding.setting));
-            break;
-        case BindingKind::resolutionCombo:
-            fillCombo(dialog, binding.control, getResolutionList(shell.getDisplayModes()), getCurrentResolution());
-            break;
-        case BindingKind::checkBox:
-            setCheckBox(dialog, binding.control, settings.getCurrentValue(binding.setting));
-            break;
-        }
+    game::ModManager& mods = game::getModManager();
+    readControls(dialog);
+    if (!game::GameOptionManager::getInstance().save())
+        reportSaveFailure();
+    mods.returnToBaseDirectory();
+    if (state.activeMod < 0) {
+        start(gameExecutable, std::string());
+    } else {
+        start(gameExecutable, buildGameArguments(mods.getModFolderName(state.activeMod), state.menuLanguage,
+                                                 state.speechLanguage, state.subtitleLanguage));
     }
-
-    static const int localizedIds[] = {1054, 1053, 1055, 1056, 1,    2,    1026, 3,   1050,
-                                       1034, 1040, 1035, 1036, 1024, 1025, 1057, 1029};
-    for (int id : localizedIds)
-        localizeControl(dialog, id);
+    shell.postQuit(0);
 }
 
-void LaunchDialogHandler::readControls(DialogHandle dialog)
+void LaunchDialogHandler::onCancel()
 {
-    for (const Binding& binding : bindings) {
-        // A locked control could change nothing; reading it would only ask read-only options
-        // to change.
-        if (!isPresent(dialog, binding) || isLocked(binding))
-            continue;
-        switch (binding.kind) {
-        case BindingKind::localizedCombo:
-            settings.setCurrentValue(binding.setting, getComboValue(dialog, binding.control));
-            break;
-        case BindingKind::resolutionCombo:
-            applyResolution(controls, dialog, binding.control);
-            break;
-        case BindingKind::checkBox:
-            settings.setCurrentValue(binding.setting, getCheckBox(dialog, binding.control));
-            break;
-        }
-    }
+    shell.postQuit(0);
 }
 
-bool LaunchDialogHandler::isLocked(const Binding& binding) const
+void LaunchDialogHandler::onUpdate()
 {
-    return binding.kind == BindingKind::resolutionCombo ? isResolutionLocked() : settings.isLocked(binding.setting);
+    game::getModManager().returnToBaseDirectory();
+    if (!shell.runHidden(updaterCommand))
+        reportStartFailure(updaterCommand);
+    shell.postQuit(0);
 }
 
-void LaunchDialogHandler::updateLocks(DialogHandle dialog)
+void LaunchDialogHandler::onLanguageList(DialogHandle dialog, int notification)
 {
-    for (const Binding& binding : bindings) {
-        if (!isPresent(dialog, binding))
-            continue;
-        showLocked(dialog, binding.control, isLocked(binding));
-    }
+    if (notification != notify::comboSelChange)
+        return;
+    readControls(dialog);
+    game::GameOptionManager::getInstance().save();
+    game::getModManager().returnToBaseDirectory();
+    start(shell.getExecutablePath(), std::string());
+    shell.postQuit(0);
+}
+
+void LaunchDialogHandler::onAdvanced(DialogHandle dialog)
+{
+    readControls(dialog);
+    if (window != nullptr)
+        window->showAdvancedDialog();
+}
+
+void LaunchDialogHandler::onModChange(DialogHandle dialog)
+{
+    game::ModManager& mods = game::getModManager();
+    // The mod list is read only where the dialog has one: without it there is no choice to
+    // store, and the active mod stays as it is.
+    if (hasComboBox(dialog, L::modList))
+        mods.setActiveMod(controls.comboGetCurrent(dialog, L::modList) - 1);
+    mods.returnToBaseDirectory();
+    start(launcherExecutable, std::string());
+    shell.postQuit(0);
+}
+
+void LaunchDialogHandler::onEditorManual()
+{
+    game::ModManager& mods = game::getModManager();
+    mods.returnToBaseDirectory();
+    start(shell.fileExists("Editor Manual.rtf") ? "Editor Manual.rtf" : "EditorManual.rtf", std::string());
+    mods.enterActiveModFolder();
+}
+
+void LaunchDialogHandler::onEditor()
+{
+    game::getModManager().returnToBaseDirectory();
+    start(shell.fileExists("Duskfield Editor.exe") ? "Duskfield Editor.exe" : "DuskfieldEditor.exe", std::string());
+    shell.postQuit(0);
+}
+
+void LaunchDialogHandler::fillSpecial(DialogHandle dialog, const ControlBinding& binding)
+{
+    fillCombo(dialog, binding.control, getResolutionList(shell.getDisplayModes()), getCurrentResolution());
+}
+
+void LaunchDialogHandler::readSpecial(DialogHandle dialog, const ControlBinding& binding)
+{
+    applyResolution(controls, dialog, binding.control);
+}
+
+bool LaunchDialogHandler::isSpecialLocked(const ControlBinding& /*binding*/) const
+{
+    return isResolutionLocked();
 }
 
 void LaunchDialogHandler::start(const std::string& file, const std::string& arguments)

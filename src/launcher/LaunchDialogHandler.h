@@ -5,7 +5,7 @@
 
 #include "launcher/DlgHandlerImpl.h"
 #include "launcher/IShell.h"
-#include "launcher/LauncherSettings.h"
+#include "launcher/DialogTemplates.h"
 
 #include <string>
 
@@ -15,32 +15,9 @@ class ILauncherWindow;
 
 class LaunchDialogHandler : public DlgHandlerImpl {
 public:
-    // Commands this dialog acts on (low word of the command message's first parameter).
-    static constexpr int launchCommand = 1;
-    static constexpr int cancelCommand = 2;
-    static constexpr int updateCommand = 3;
-    static constexpr int languageCombo = 1013;
-    static constexpr int resolutionCombo = 1018;
-    static constexpr int graphicsDetailCombo = 1019;
-    static constexpr int physicsQualityCombo = 1028;
-    static constexpr int verticalSyncCheckBox = 1025;
-    static constexpr int physicsHardwareCheckBox = 1029;
-    static constexpr int advancedCommand = 1026;
-    static constexpr int modList = 1049;
-    static constexpr int modChangeCommand = 1050;
-    static constexpr int editorManualCommand = 1055;
-    static constexpr int editorCommand = 1056;
-
-    // How a binding shows its setting: a combo box of localized value names, the resolution
-    // combo box (options 500 and 501, not a setting), or a check box.
-    enum class BindingKind { localizedCombo, resolutionCombo, checkBox };
-    struct Binding {
-        const char* setting; // null for the resolution
-        int control;
-        BindingKind kind;
-    };
-    // The bindings in the order in which initControls fills and readControls applies them.
-    static const Binding bindings[6];
+    // The bound controls, in the order in which they are filled and applied (ids: launchIds in
+    // DialogTemplates.h). The resolution list is a special kind filled through the hooks.
+    static const std::vector<ControlBinding>& bindingTable();
 
     static constexpr const char* gameExecutable = "velmora.exe";
     static constexpr const char* launcherExecutable = "velmora_launcher.exe";
@@ -52,7 +29,6 @@ public:
 
     // The window asked to switch to the advanced dialog and to show start failures; not owned.
     void setWindow(ILauncherWindow* launcherWindow) { window = launcherWindow; }
-    LauncherSettings& getSettings() { return settings; }
 
     // Reads the active mod and the three language options first, then: show-window: load the
     // settings (new ones only), fill the controls and show the locked ones locked; init: focus
@@ -61,38 +37,46 @@ public:
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 
-    // Fills every bound control present in the dialog from the current options and localizes
-    // the captions. A binding whose control is missing (or of another kind) is left out.
-    void initControls(DialogHandle dialog);
-    // Applies each bound control present in the dialog, in binding order, at once; a locked
-    // one is left out (its options are all read-only).
-    void readControls(DialogHandle dialog);
-    // Disables each bound control present in the dialog whose choices cannot change any
-    // option (every option its values name is read-only; for the resolution, both screen
-    // options), with the locked hint as tooltip; enables the others.
-    void updateLocks(DialogHandle dialog);
-
     // The game's argument text for a mod folder and the three language values:
     // -mod=<folder> -menu_language=M -speech_language=S -subtitle_language=T. A folder name
     // holding a space, tab or double quote is quoted by the Windows command-line rules.
     static std::string buildGameArguments(const std::string& modFolder, int menuLanguage,
                                           int speechLanguage, int subtitleLanguage);
 
+protected:
+    // The resolution list: filled from the shell's display modes, applied to options 500 and
+    // 501, locked when both screen options are read-only.
+    void fillSpecial(DialogHandle dialog, const ControlBinding& binding) override;
+    void readSpecial(DialogHandle dialog, const ControlBinding& binding) override;
+    bool isSpecialLocked(const ControlBinding& binding) const override;
+
 private:
+    // What every message reads first: the active mod and the three language options.
+    struct LaunchState {
+        int activeMod;
+        int menuLanguage;
+        int speechLanguage;
+        int subtitleLanguage;
+    };
+
+    // One method per command.
+    void onLaunch(DialogHandle dialog, const LaunchState& state);
+    void onCancel();
+    void onUpdate();
+    void onLanguageList(DialogHandle dialog, int notification);
+    void onAdvanced(DialogHandle dialog);
+    void onModChange(DialogHandle dialog);
+    void onEditorManual();
+    void onEditor();
+
     // Starts file through the shell; on failure shows the start-failure message box.
     void start(const std::string& file, const std::string& arguments);
     void reportStartFailure(const std::string& program);
     // The warning box about an option file that could not be written (path: the file in the
     // current directory).
     void reportSaveFailure();
-    // Whether the dialog has the binding's control with the binding's kind.
-    bool isPresent(DialogHandle dialog, const Binding& binding);
-    // Whether every option the binding could change is read-only.
-    bool isLocked(const Binding& binding) const;
-
     IShell& shell;
     ILauncherWindow* window = nullptr;
-    LauncherSettings settings;
 };
 
 // The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
