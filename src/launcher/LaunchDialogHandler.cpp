@@ -97,6 +97,12 @@ std::string startFailureText(const std::string& program)
     return "The program could not be started: " + program;
 }
 
+std::string noModText()
+{
+    const std::string key = "launcher_no_mod";
+    return hasGuiText(key) ? getGuiText(key) : "(no mod)";
+}
+
 LaunchDialogHandler::LaunchDialogHandler(IControlBackend& controls, IShell& shell)
     : DlgHandlerImpl(controls, bindingTable(), captionIds()), shell(shell)
 {
@@ -126,18 +132,21 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         settings.load();
         initControls(dialog);
         updateLocks(dialog);
+        fillModList(dialog);
+        showEditorButtons(dialog);
+        languageChoice = ListChoice{L::languageList, controls.comboGetCurrent(dialog, L::languageList)};
         return 0;
     }
     if (message == msg::initDialog) {
         controls.setFocus(dialog, L::play);
         return 0;
     }
-    if (message != msg::command)
+    if (message != msg::command || ending)
         return 0;
 
     switch (loWord(first)) {
     case L::play:
-        onLaunch(dialog, state);
+        onLaunchOrConfirm(dialog, state);
         break;
     case L::cancel:
         onCancel();
@@ -146,7 +155,10 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         onUpdate();
         break;
     case L::languageList:
-        onLanguageList(dialog, hiWord(first));
+        onListNotification(dialog, languageChoice, hiWord(first));
+        break;
+    case L::modList:
+        onListNotification(dialog, modChoice, hiWord(first));
         break;
     case L::advancedButton:
         onAdvanced(dialog);
@@ -184,11 +196,13 @@ void LaunchDialogHandler::onLaunch(DialogHandle dialog, const LaunchState& state
                                                  state.speechLanguage, state.subtitleLanguage));
     }
     shell.postQuit(0);
+    ending = true;
 }
 
 void LaunchDialogHandler::onCancel()
 {
     shell.postQuit(0);
+    ending = true;
 }
 
 void LaunchDialogHandler::onUpdate()
@@ -197,17 +211,104 @@ void LaunchDialogHandler::onUpdate()
     if (!shell.runHidden(updaterCommand))
         reportStartFailure(updaterCommand);
     shell.postQuit(0);
+    ending = true;
 }
 
-void LaunchDialogHandler::onLanguageList(DialogHandle dialog, int notification)
+void LaunchDialogHandler::onLaunchOrConfirm(DialogHandle dialog, const LaunchState& state)
 {
-    if (notification != notify::comboSelChange)
+    const int focused = controls.getFocusedControl(dialog);
+    for (ListChoice* choice : {&languageChoice, &modChoice}) {
+        if (focused == choice->list && !choice->open &&
+            controls.comboGetCurrent(dialog, choice->list) != choice->committed) {
+            confirm(dialog, *choice);
+            return;
+        }
+    }
+    onLaunch(dialog, state);
+}
+
+void LaunchDialogHandler::onListNotification(DialogHandle dialog, ListChoice& choice, int notification)
+{
+    const int current = controls.comboGetCurrent(dialog, choice.list);
+    switch (notification) {
+    case notify::comboDropDown:
+        choice.open = true;
+        choice.cancelled = false;
+        choice.openedWith = current;
+        break;
+    case notify::comboSelEndCancel:
+        choice.cancelled = choice.open;
+        break;
+    case notify::comboCloseUp:
+        if (!choice.open)
+            break;
+        choice.open = false;
+        if (choice.cancelled) {
+            // Esc: the list shows again what it showed when it opened.
+            if (current != choice.openedWith)
+                controls.comboSetCurrent(dialog, choice.list, choice.openedWith);
+        } else if (current != choice.openedWith) {
+            confirm(dialog, choice);
+        }
+        break;
+    case notify::comboKillFocus:
+        if (choice.open) {
+            choice.open = false;
+            controls.comboSetCurrent(dialog, choice.list, choice.openedWith);
+        }
+        // A hidden dialog (the window closing, the other dialog shown) confirms nothing.
+        if (controls.comboGetCurrent(dialog, choice.list) != choice.committed &&
+            controls.isVisible(dialog, choice.list))
+            confirm(dialog, choice);
+        break;
+    default:
+        // A change on the closed list waits for Enter or the focus leaving the list.
+        break;
+    }
+}
+
+void LaunchDialogHandler::confirm(DialogHandle dialog, ListChoice& choice)
+{
+    if (&choice == &modChoice) {
+        onModChange(dialog);
+    } else {
+        changeLanguage(dialog);
+    }
+    // A change that did nothing is the one in effect now.
+    if (!ending)
+        choice.committed = controls.comboGetCurrent(dialog, choice.list);
+}
+
+bool LaunchDialogHandler::isLanguageInEffect(const std::string& value) const
+{
+    const LauncherSetting* language = settings.find("Language");
+    if (language == nullptr)
+        return true;
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    for (std::size_t i = 0; i < language->size(); ++i) {
+        if (language->getName(i) == value && !options.valuesMatch(language->getList(i)))
+            return false;
+    }
+    return true;
+}
+
+void LaunchDialogHandler::changeLanguage(DialogHandle dialog)
+{
+    if (isLanguageInEffect(getComboValue(dialog, L::languageList)))
         return;
+    game::ModManager& mods = game::getModManager();
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
     readControls(dialog);
-    game::GameOptionManager::getInstance().save();
-    game::getModManager().returnToBaseDirectory();
+    options.save();
+    // The languages are the player's in every folder: under a mod the base game's file takes
+    // them too, and nothing else of it changes.
+    if (!mods.getActiveModName().empty() && !mods.getBaseDirectory().empty())
+        options.saveOptionsInto(mods.getBaseDirectory(), {game::menuLanguageOptionId, game::speechLanguageOptionId,
+                                                          game::subtitleLanguageOptionId});
+    mods.returnToBaseDirectory();
     start(shell.getExecutablePath(), std::string());
     shell.postQuit(0);
+    ending = true;
 }
 
 void LaunchDialogHandler::onAdvanced(DialogHandle dialog)
@@ -220,6 +321,10 @@ void LaunchDialogHandler::onAdvanced(DialogHandle dialog)
 void LaunchDialogHandler::onModChange(DialogHandle dialog)
 {
     game::ModManager& mods = game::getModManager();
+    // The choices made in the dialog belong to the folder the options were loaded in (the
+    // mod being left, or the base game).
+    readControls(dialog);
+    game::GameOptionManager::getInstance().save();
     // The mod list is read only where the dialog has one: without it there is no choice to
     // store, and the active mod stays as it is.
     if (hasComboBox(dialog, L::modList))
@@ -227,6 +332,7 @@ void LaunchDialogHandler::onModChange(DialogHandle dialog)
     mods.returnToBaseDirectory();
     start(launcherExecutable, std::string());
     shell.postQuit(0);
+    ending = true;
 }
 
 void LaunchDialogHandler::onEditorManual()
@@ -242,6 +348,65 @@ void LaunchDialogHandler::onEditor()
     game::getModManager().returnToBaseDirectory();
     start(shell.fileExists("Duskfield Editor.exe") ? "Duskfield Editor.exe" : "DuskfieldEditor.exe", std::string());
     shell.postQuit(0);
+    ending = true;
+}
+
+void LaunchDialogHandler::showControl(DialogHandle dialog, int id, bool shown)
+{
+    controls.setVisible(dialog, id, shown);
+    controls.setEnabled(dialog, id, shown);
+}
+
+void LaunchDialogHandler::fillModList(DialogHandle dialog)
+{
+    if (!hasComboBox(dialog, L::modList))
+        return;
+    const game::ModManager& mods = game::getModManager();
+    const int count = mods.getModCount();
+    const auto exists = [this](const std::string& path) { return shell.fileExists(path); };
+    showControl(dialog, L::modLabel, isControlOffered(L::modLabel, exists));
+    showControl(dialog, L::modList, isControlOffered(L::modList, exists));
+    controls.comboReset(dialog, L::modList);
+    controls.comboAdd(dialog, L::modList, noModText());
+    for (int i = 0; i < count; ++i) {
+        const std::string name = mods.getModDisplayName(i);
+        // Mods are ordered by display name, so a shared one sits next to its twin.
+        const bool shared = name == mods.getModDisplayName(i - 1) || name == mods.getModDisplayName(i + 1);
+        controls.comboAdd(dialog, L::modList, shared ? name + " (" + mods.getModFolderName(i) + ")" : name);
+    }
+    controls.comboSetCurrent(dialog, L::modList, mods.getActiveModIndex() + 1);
+    modChoice = ListChoice{L::modList, controls.comboGetCurrent(dialog, L::modList)};
+}
+
+void LaunchDialogHandler::showEditorButtons(DialogHandle dialog)
+{
+    const auto exists = [this](const std::string& path) { return shell.fileExists(path); };
+    showControl(dialog, L::editorButton, isControlOffered(L::editorButton, exists));
+    showControl(dialog, L::editorManualButton, isControlOffered(L::editorManualButton, exists));
+}
+
+bool LaunchDialogHandler::isControlOffered(int id, const std::function<bool(const std::string&)>& exists)
+{
+    const game::ModManager& mods = game::getModManager();
+    const std::string& base = mods.getBaseDirectory();
+    const auto inBase = [&](const char* file) {
+        if (base.empty())
+            return exists(file);
+        const char separator = base.find('\\') != std::string::npos ? '\\' : '/';
+        const char last = base.back();
+        return exists((last == '/' || last == '\\') ? base + file : base + separator + file);
+    };
+    switch (id) {
+    case L::modLabel:
+    case L::modList:
+        return mods.getModCount() > 0;
+    case L::editorButton:
+        return inBase("Duskfield Editor.exe") || inBase("DuskfieldEditor.exe");
+    case L::editorManualButton:
+        return inBase("Editor Manual.rtf") || inBase("EditorManual.rtf");
+    default:
+        return true;
+    }
 }
 
 void LaunchDialogHandler::fillSpecial(DialogHandle dialog, const ControlBinding& binding)

@@ -1,12 +1,13 @@
-// The launch dialog's handler: language, resolution, graphics detail and vertical sync; Launch,
-// Cancel, Advanced, the language change that restarts the launcher, and the commands of
-// controls this template lacks (update, mod change, editor, editor manual).
+// The launch dialog's handler: language, resolution, graphics detail and vertical sync; the mod
+// list and the editor buttons; Launch, Cancel, Advanced; the language and mod changes that
+// restart the launcher once the player confirms them; the updater command.
 #pragma once
 
 #include "launcher/DlgHandlerImpl.h"
 #include "launcher/IShell.h"
 #include "launcher/DialogTemplates.h"
 
+#include <functional>
 #include <string>
 
 namespace tarnwick::launcher {
@@ -18,6 +19,12 @@ public:
     // The bound controls, in the order in which they are filled and applied (ids: launchIds in
     // DialogTemplates.h). The resolution list is a special kind filled through the hooks.
     static const std::vector<ControlBinding>& bindingTable();
+
+    // Whether the launch dialog offers an optional control: the mod label and list only when a
+    // mod is installed, the editor button (manual button) only when "Duskfield Editor.exe" or
+    // "DuskfieldEditor.exe" ("Editor Manual.rtf" or "EditorManual.rtf") is in the base
+    // directory, which exists is asked about with full paths. Every other control: true.
+    static bool isControlOffered(int id, const std::function<bool(const std::string&)>& exists);
 
     static constexpr const char* gameExecutable = "velmora.exe";
     static constexpr const char* launcherExecutable = "velmora_launcher.exe";
@@ -31,9 +38,18 @@ public:
     void setWindow(ILauncherWindow* launcherWindow) { window = launcherWindow; }
 
     // Reads the active mod and the three language options first, then: show-window: load the
-    // settings (new ones only), fill the controls and show the locked ones locked; init: focus
-    // to Launch; commands as the class comment says. Launch warns when the options could not
-    // be saved and starts the game all the same. Always 0.
+    // settings (new ones only), fill the controls, show the locked ones locked, fill the mod
+    // list and show the mod row and the editor buttons only where they have something to
+    // offer; init: focus to Launch; commands as the class comment says. Launch warns when the
+    // options could not be saved and starts the game all the same. Once an action has posted
+    // the quit request, later commands do nothing. Always 0.
+    //
+    // The language list (1013) and the mod list (1049) act only on a confirmed change: when
+    // the drop-down list closes on another entry than it opened with (mouse or Enter), or,
+    // after a change on the closed list with the arrow keys, when Enter is pressed on the list
+    // (the Enter then does not launch) or the focus leaves the list. Esc on the open list puts
+    // back the entry it opened with; a closing on the same entry does nothing. A language entry
+    // whose option values all hold already changes nothing (no save, no restart).
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 
@@ -59,15 +75,40 @@ private:
         int subtitleLanguage;
     };
 
+    // A list whose change takes effect only when the player confirms it.
+    struct ListChoice {
+        int list;                    // its control id
+        int committed = comboError;  // the entry shown at the last show (the one in effect)
+        int openedWith = comboError; // the entry when the drop-down list opened
+        bool open = false;           // the drop-down list is open
+        bool cancelled = false;      // the open list is closing without a choice (Esc)
+    };
+
     // One method per command.
     void onLaunch(DialogHandle dialog, const LaunchState& state);
+    // Command 1: Enter on a list with an unconfirmed change confirms it; anything else launches.
+    void onLaunchOrConfirm(DialogHandle dialog, const LaunchState& state);
+    // A notification of the language or the mod list.
+    void onListNotification(DialogHandle dialog, ListChoice& choice, int notification);
+    void confirm(DialogHandle dialog, ListChoice& choice);
+    // The confirmed language change: save, restart in the base directory. Under a mod the base
+    // directory's option file takes the three new language values too.
+    void changeLanguage(DialogHandle dialog);
+    // Whether every option value of the language entry holds already.
+    bool isLanguageInEffect(const std::string& value) const;
     void onCancel();
     void onUpdate();
-    void onLanguageList(DialogHandle dialog, int notification);
     void onAdvanced(DialogHandle dialog);
     void onModChange(DialogHandle dialog);
     void onEditorManual();
     void onEditor();
+
+    // Entry 0 "(no mod)", then every installed mod by display name (with its folder when two
+    // share a name), the active one current; label and list hidden and disabled without mods.
+    void fillModList(DialogHandle dialog);
+    // The editor and its manual are offered only when their files are in the base directory.
+    void showEditorButtons(DialogHandle dialog);
+    void showControl(DialogHandle dialog, int id, bool shown);
 
     // Starts file through the shell; on failure shows the start-failure message box.
     void start(const std::string& file, const std::string& arguments);
@@ -77,7 +118,13 @@ private:
     void reportSaveFailure();
     IShell& shell;
     ILauncherWindow* window = nullptr;
+    ListChoice languageChoice{launchIds::languageList};
+    ListChoice modChoice{launchIds::modList};
+    bool ending = false; // the quit request is posted
 };
+
+// The text of the mod list's first entry: the GUI text of "launcher_no_mod", or "(no mod)".
+std::string noModText();
 
 // The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
 // space and the program's name; an English sentence naming the program when the key is missing.
