@@ -44,6 +44,9 @@ public:
     std::string getControlText(DialogHandle, int) override { return {}; }
     void setControlText(DialogHandle, int, const std::string&) override {}
     void setFocus(DialogHandle, int) override {}
+    int getFocusedControl(DialogHandle) override { return 0; }
+    void setVisible(DialogHandle, int, bool) override {}
+    bool isVisible(DialogHandle, int) override { return true; }
     void setEnabled(DialogHandle, int, bool) override {}
     bool isEnabled(DialogHandle, int) override { return true; }
     void setToolTip(DialogHandle, int, const std::string&) override {}

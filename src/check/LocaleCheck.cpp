@@ -4,7 +4,9 @@
 #include "check/Checks.h"
 
 #include "check/LogCapture.h"
+#include "filesystem/FileAccess.h"
 #include "launcher/DialogTemplates.h"
+#include "launcher/LaunchDialogHandler.h"
 #include "locale/GameLocaleManager.h"
 #include "locale/LocaleManager.h"
 #include "parser/StringConversion.h"
@@ -49,12 +51,18 @@ std::string substituteLocaleId(std::string line, const std::string& id)
 }
 
 // The keys every language's Gui bank needs: the window caption and the captions of the
-// dialogs' controls.
+// dialogs' controls, of the launch dialog's optional controls only where it offers them.
 std::set<std::string> launcherKeys()
 {
+    const auto isFile = [](const std::string& path) {
+        return filesystem::platform::pathExists(path) && !filesystem::platform::isDirectory(path);
+    };
     std::set<std::string> keys{"launcher_window_caption"};
     for (const launcher::DialogTemplate* dialog : launcher::templates()) {
         for (const launcher::ControlTemplate& control : dialog->controls) {
+            if (dialog->id == launcher::launchDialogTemplateId &&
+                !launcher::LaunchDialogHandler::isControlOffered(control.id, isFile))
+                continue;
             if (control.text != nullptr && *control.text != '\0')
                 keys.insert(control.text);
         }

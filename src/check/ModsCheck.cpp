@@ -36,11 +36,6 @@ void checkMods(const CheckContext& context)
 {
     Findings& findings = *context.findings;
     game::ModManager& mods = game::getModManager();
-    // The folders the mod manager kept: of two mods with one name only the one it met later.
-    std::set<std::string> kept;
-    for (int i = 0; i < mods.getModCount(); ++i)
-        kept.insert(mods.getModFolderName(i));
-
     // Findings in name order, whatever order the platform lists the folders in.
     std::vector<filesystem::platform::DirEntry> folders = filesystem::platform::listDirectory("mods", "*");
     std::sort(folders.begin(), folders.end(),
@@ -64,20 +59,13 @@ void checkMods(const CheckContext& context)
         foldersOfName[std::string(description.root().getLine(0))].push_back(entry.name);
     }
     for (const auto& [name, named] : foldersOfName) {
-        if (named.size() < 2)
-            continue;
-        std::string winner;
-        for (const std::string& folder : named) {
-            if (kept.count(lowerCase(folder)) != 0)
-                winner = folder;
-        }
-        for (const std::string& folder : named) {
-            if (folder == winner)
-                continue;
-            findings.error(context.displayDiskPath("mods/" + folder + "/description.txt"), "", "duplicate-mod-name",
-                           "mod name \"" + name + "\" is also the name of mods/" + winner +
-                               ": the launcher lists the name twice and both entries choose mods/" +
-                               lowerCase(winner));
+        // Each of them stays a mod of its own; the launcher's list tells them apart by folder.
+        for (std::size_t i = 1; i < named.size(); ++i) {
+            findings.warning(context.displayDiskPath("mods/" + named[i] + "/description.txt"), "",
+                             "duplicate-mod-name",
+                             "mod name \"" + name + "\" is also the name of mods/" + named[0] +
+                                 ": the launcher's mod list shows both with their folder names, \"" + name + " (" +
+                                 lowerCase(named[0]) + ")\" and \"" + name + " (" + lowerCase(named[i]) + ")\"");
         }
     }
 

@@ -28,37 +28,28 @@ struct ShownSetting {
     bool comboBox;
 };
 
-// The settings that a control of either dialog shows: the handlers' bindings whose control the
-// dialog template has, with the kind the binding expects.
+// The settings that a control of either dialog shows: the handlers' own bindings whose control
+// the dialog template has, with the kind the binding expects.
 std::vector<ShownSetting> shownSettings()
 {
-    struct Binding {
-        const char* setting;
-        int control;
-        bool comboBox;
-    };
-    using Launch = launcher::LaunchDialogHandler;
-    const Binding launchBindings[] = {
-        {"Language", Launch::languageCombo, true},
-        {"GraphicsDetail", Launch::graphicsDetailCombo, true},
-        {"Physics Quality", Launch::physicsQualityCombo, true},
-        {"VSync", Launch::verticalSyncCheckBox, false},
-        {"Physics Hardware", Launch::physicsHardwareCheckBox, false},
-    };
-    auto shows = [](const launcher::DialogTemplate& dialog, int control, bool comboBox) {
-        const launcher::ControlTemplate* found = launcher::findControlTemplate(dialog, control);
-        return found != nullptr &&
-               found->kind == (comboBox ? launcher::ControlKind::comboBox : launcher::ControlKind::autoCheckBox);
+    const auto shows = [](const launcher::DialogTemplate& dialog, const launcher::ControlBinding& binding) {
+        const launcher::ControlTemplate* found = launcher::findControlTemplate(dialog, binding.control);
+        const launcher::ControlKind expected = binding.kind == launcher::BindingKind::checkBox
+                                                   ? launcher::ControlKind::autoCheckBox
+                                                   : launcher::ControlKind::comboBox;
+        return found != nullptr && found->kind == expected;
     };
     std::vector<ShownSetting> shown;
-    for (const Binding& binding : launchBindings) {
-        if (shows(launcher::launchDialogTemplate(), binding.control, binding.comboBox))
-            shown.push_back({binding.setting, "launch", binding.comboBox});
-    }
-    for (const auto& binding : launcher::AdvancedDialogHandler::bindings) {
-        if (shows(launcher::advancedDialogTemplate(), binding.control, binding.comboBox))
-            shown.push_back({binding.setting, "advanced", binding.comboBox});
-    }
+    const auto add = [&](const launcher::DialogTemplate& dialog, const std::vector<launcher::ControlBinding>& table,
+                         const char* name) {
+        for (const launcher::ControlBinding& binding : table) {
+            // Only settings are checked; the resolution list shows options of its own.
+            if (binding.setting != nullptr && shows(dialog, binding))
+                shown.push_back({binding.setting, name, binding.kind != launcher::BindingKind::checkBox});
+        }
+    };
+    add(launcher::launchDialogTemplate(), launcher::LaunchDialogHandler::bindingTable(), "launch");
+    add(launcher::advancedDialogTemplate(), launcher::AdvancedDialogHandler::bindingTable(), "advanced");
     return shown;
 }
 

@@ -6,25 +6,31 @@ namespace tarnwick::launcher {
 namespace {
 
 using K = ControlKind;
+namespace L = launchIds;
+namespace A = advancedIds;
 
 DialogTemplate makeLaunchTemplate()
 {
     return DialogTemplate{
-        launchDialogTemplateId, 293, 161, "Verdana", 8,
+        launchDialogTemplateId, 293, 173, "Verdana", 8,
         {
-            {1, K::defaultPushButton, "launcher_launch", 210, 7, 76, 15, true, true},
-            {2, K::pushButton, "launcher_cancel", 210, 23, 76, 15, true, true},
-            {1013, K::comboBox, "", 7, 63, 112, 76, true, true},
-            {1018, K::comboBox, "", 142, 104, 137, 93, true, true},
-            {1040, K::groupBox, "launcher_graphics_level", 7, 81, 279, 55, true, true},
-            {1019, K::comboBox, "", 10, 103, 112, 70, true, true},
-            {1026, K::pushButton, "launcher_advanced", 210, 39, 76, 15, true, true},
-            {1034, K::staticText, "launcher_language", 7, 53, 79, 8, true, true},
-            {1035, K::staticText, "launcher_gfx_detail_level", 10, 93, 110, 8, true, true},
-            {1036, K::staticText, "launcher_resolution", 142, 94, 101, 8, true, true},
+            {L::play, K::defaultPushButton, "launcher_launch", 210, 7, 76, 15, true, true},
+            {L::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 15, true, true},
+            {L::languageList, K::comboBox, "", 7, 63, 112, 76, true, true},
+            {L::resolutionList, K::comboBox, "", 142, 104, 137, 93, true, true},
+            {L::graphicsGroup, K::groupBox, "launcher_graphics_level", 7, 81, 279, 55, true, true},
+            {L::graphicsDetailList, K::comboBox, "", 10, 103, 112, 70, true, true},
+            {L::advancedButton, K::pushButton, "launcher_advanced", 210, 39, 76, 15, true, true},
+            {L::languageLabel, K::staticText, "launcher_language", 7, 53, 79, 8, true, true},
+            {L::graphicsDetailLabel, K::staticText, "launcher_gfx_detail_level", 10, 93, 110, 8, true, true},
+            {L::resolutionLabel, K::staticText, "launcher_resolution", 142, 94, 101, 8, true, true},
             {-1, K::staticBitmap, "", 7, 6, 112, 41, true, true},
-            {1025, K::autoCheckBox, "launcher_vertical_sync", 10, 121, 101, 10, true, true},
-            {3, K::pushButton, "launcher_update", 210, 55, 76, 15, false, false},
+            {L::verticalSyncCheckBox, K::autoCheckBox, "launcher_vertical_sync", 10, 121, 101, 10, true, true},
+            {L::update, K::pushButton, "launcher_update", 210, 55, 76, 15, false, false},
+            {L::modLabel, K::staticText, "launcher_mod", 7, 142, 79, 8, true, true},
+            {L::modList, K::comboBox, "", 7, 152, 112, 76, true, true},
+            {L::editorButton, K::pushButton, "launcher_editor", 130, 151, 76, 15, true, true},
+            {L::editorManualButton, K::pushButton, "launcher_editor_manual", 210, 151, 76, 15, true, true},
         },
         cmd::cancel};
 }
@@ -32,27 +38,27 @@ DialogTemplate makeLaunchTemplate()
 DialogTemplate makeAdvancedTemplate()
 {
     return DialogTemplate{
-        advancedDialogTemplateId, 293, 161, "Verdana", 8,
+        advancedDialogTemplateId, 293, 173, "Verdana", 8,
         {
-            {1, K::defaultPushButton, "launcher_ok", 210, 7, 76, 15, true, true},
-            {1029, K::pushButton, "launcher_cancel", 210, 23, 76, 14, true, true},
-            {1030, K::autoCheckBox, "launcher_extra_gamme_effects", 122, 66, 164, 10, true, true},
-            {1032, K::autoCheckBox, "launcher_render_glow", 122, 79, 164, 10, true, true},
-            {1021, K::comboBox, "", 7, 63, 109, 65, true, true},
-            {1042, K::staticText, "launcher_texture_detail_level", 7, 53, 111, 8, true, true},
-            {1024, K::autoCheckBox, "launcher_fullscreen", 122, 53, 164, 10, true, true},
-            {1035, K::autoCheckBox, "launcher_distortion_effects", 122, 92, 164, 10, true, true},
-            {1014, K::comboBox, "", 7, 90, 109, 65, true, true},
-            {1038, K::staticText, "launcher_anisotrophic_filtering", 7, 80, 111, 8, true, true},
-            {1022, K::comboBox, "", 7, 117, 109, 65, true, true},
-            {1045, K::staticText, "launcher_antialiasing", 7, 107, 111, 8, true, true},
-            {1027, K::autoCheckBox, "launcher_high_quality_video", 122, 105, 164, 10, true, true},
+            {A::ok, K::defaultPushButton, "launcher_ok", 210, 7, 76, 15, true, true},
+            {A::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 14, true, true},
+            {A::extraGammaCheckBox, K::autoCheckBox, "launcher_extra_gamme_effects", 122, 66, 164, 10, true, true},
+            {A::renderGlowCheckBox, K::autoCheckBox, "launcher_render_glow", 122, 79, 164, 10, true, true},
+            {A::textureDetailList, K::comboBox, "", 7, 63, 109, 65, true, true},
+            {A::textureDetailLabel, K::staticText, "launcher_texture_detail_level", 7, 53, 111, 8, true, true},
+            {A::fullscreenCheckBox, K::autoCheckBox, "launcher_fullscreen", 122, 53, 164, 10, true, true},
+            {A::distortionEffectsCheckBox, K::autoCheckBox, "launcher_distortion_effects", 122, 92, 164, 10, true, true},
+            {A::anisotropicFilteringList, K::comboBox, "", 7, 90, 109, 65, true, true},
+            {A::anisotropicFilteringLabel, K::staticText, "launcher_anisotrophic_filtering", 7, 80, 111, 8, true, true},
+            {A::antialiasingList, K::comboBox, "", 7, 117, 109, 65, true, true},
+            {A::antialiasingLabel, K::staticText, "launcher_antialiasing", 7, 107, 111, 8, true, true},
+            {A::highQualityVideoCheckBox, K::autoCheckBox, "launcher_high_quality_video", 122, 105, 164, 10, true, true},
             {-1, K::staticBitmap, "", 7, 6, 112, 41, true, true},
-            {1020, K::autoCheckBox, "launcher_sounds_enabled", 122, 118, 164, 10, true, true},
-            {1023, K::autoCheckBox, "launcher_eax", 122, 131, 164, 10, true, true},
-            {1025, K::autoCheckBox, "launcher_multiple_mice", 122, 144, 164, 10, true, true},
+            {A::soundsCheckBox, K::autoCheckBox, "launcher_sounds_enabled", 122, 118, 164, 10, true, true},
+            {A::eaxCheckBox, K::autoCheckBox, "launcher_eax", 122, 131, 164, 10, true, true},
+            {A::multipleMiceCheckBox, K::autoCheckBox, "launcher_multiple_mice", 122, 144, 164, 10, true, true},
         },
-        1029};
+        A::cancel};
 }
 
 } // namespace

@@ -14,6 +14,72 @@ constexpr int advancedDialogTemplateId = 107;
 constexpr int logoBitmapId = 109;
 constexpr int launcherIconId = 114;
 
+// The ids of the launch dialog's controls and commands, each named once. Ids are unique within
+// one dialog only: the advanced dialog gives some of the same numbers to other controls.
+namespace launchIds {
+constexpr int play = 1; // the default button ("launcher_launch")
+constexpr int cancel = 2;
+constexpr int update = 3;
+constexpr int languageList = 1013;
+constexpr int resolutionList = 1018;
+constexpr int graphicsDetailList = 1019;
+constexpr int modLabel = 1024;
+constexpr int verticalSyncCheckBox = 1025;
+constexpr int advancedButton = 1026;
+constexpr int physicsQualityList = 1028;      // bound to a setting; the template has no such control
+constexpr int physicsHardwareCheckBox = 1029; // bound to a setting; the template has no such control
+constexpr int languageLabel = 1034;
+constexpr int graphicsDetailLabel = 1035;
+constexpr int resolutionLabel = 1036;
+constexpr int graphicsGroup = 1040;
+constexpr int modList = 1049;
+constexpr int modChangeCommand = 1050;
+constexpr int captionOnly1053 = 1053; // localized when present; the template has none
+constexpr int captionOnly1054 = 1054; // localized when present; the template has none
+constexpr int editorManualButton = 1055;
+constexpr int editorButton = 1056;
+constexpr int captionOnly1057 = 1057; // localized when present; the template has none
+} // namespace launchIds
+
+// The ids of the advanced dialog's controls. 1020 and 1023 name a list and a check box each:
+// the template holds only the check boxes, and a binding's kind tells which one it means.
+namespace advancedIds {
+constexpr int ok = 1;
+constexpr int fakeShadowsTextureList = 1013;
+constexpr int anisotropicFilteringList = 1014;
+constexpr int lightingTextureList = 1015;
+constexpr int particleEffectsList = 1016;
+constexpr int lightingList = 1018;
+constexpr int shadowsList = 1019;
+constexpr int shadowsTextureList = 1020;
+constexpr int soundsCheckBox = 1020;
+constexpr int textureDetailList = 1021;
+constexpr int antialiasingList = 1022;
+constexpr int miscList = 1023;
+constexpr int eaxCheckBox = 1023;
+constexpr int fullscreenCheckBox = 1024;
+constexpr int multipleMiceCheckBox = 1025;
+constexpr int highQualityVideoCheckBox = 1027;
+constexpr int resetAfterLoadCheckBox = 1028;
+constexpr int cancel = 1029;
+constexpr int extraGammaCheckBox = 1030;
+constexpr int highQualityLightmapCheckBox = 1031;
+constexpr int renderGlowCheckBox = 1032;
+constexpr int weatherEffectsCheckBox = 1033;
+constexpr int distortionEffectsCheckBox = 1035;
+constexpr int corpseDisappearCheckBox = 1036;
+constexpr int anisotropicFilteringLabel = 1038;
+constexpr int captionOnly1041 = 1041; // localized when present; the template has none
+constexpr int textureDetailLabel = 1042;
+constexpr int captionOnly1043 = 1043;
+constexpr int captionOnly1044 = 1044;
+constexpr int antialiasingLabel = 1045;
+constexpr int captionOnly1046 = 1046;
+constexpr int captionOnly1047 = 1047;
+constexpr int captionOnly1048 = 1048;
+constexpr int captionOnly1049 = 1049;
+} // namespace advancedIds
+
 struct ControlTemplate {
     int id;            // -1 for the logo picture
     ControlKind kind;
@@ -25,7 +91,7 @@ struct ControlTemplate {
 
 struct DialogTemplate {
     int id;
-    int width, height;        // 293 x 161 dialog units
+    int width, height;        // 293 x 173 dialog units
     const char* fontName;     // "Verdana"
     int fontPointSize;        // 8
     std::vector<ControlTemplate> controls; // each control once; launcher.rc gives the tab order

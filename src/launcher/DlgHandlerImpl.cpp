@@ -79,6 +79,77 @@ bool DlgHandlerImpl::hasCheckBox(DialogHandle dialog, int id)
     return controls.getControlKind(dialog, id) == ControlKind::autoCheckBox;
 }
 
+bool DlgHandlerImpl::isPresent(DialogHandle dialog, const ControlBinding& binding)
+{
+    return binding.kind == BindingKind::checkBox ? hasCheckBox(dialog, binding.control)
+                                                 : hasComboBox(dialog, binding.control);
+}
+
+bool DlgHandlerImpl::isLocked(const ControlBinding& binding) const
+{
+    if (binding.kind == BindingKind::resolutionList)
+        return isSpecialLocked(binding);
+    return settings.isLocked(binding.setting);
+}
+
+void DlgHandlerImpl::fillSpecial(DialogHandle /*dialog*/, const ControlBinding& /*binding*/) {}
+
+void DlgHandlerImpl::readSpecial(DialogHandle /*dialog*/, const ControlBinding& /*binding*/) {}
+
+bool DlgHandlerImpl::isSpecialLocked(const ControlBinding& /*binding*/) const
+{
+    return false;
+}
+
+void DlgHandlerImpl::initControls(DialogHandle dialog)
+{
+    for (const ControlBinding& binding : bindings) {
+        if (!isPresent(dialog, binding))
+            continue;
+        switch (binding.kind) {
+        case BindingKind::localizedList:
+            fillLocalizedCombo(dialog, binding.control, settings.getValueNames(binding.setting),
+                               settings.getCurrentValue(binding.setting));
+            break;
+        case BindingKind::checkBox:
+            setCheckBox(dialog, binding.control, settings.getCurrentValue(binding.setting));
+            break;
+        case BindingKind::resolutionList:
+            fillSpecial(dialog, binding);
+            break;
+        }
+    }
+    for (int id : captions)
+        localizeControl(dialog, id);
+}
+
+void DlgHandlerImpl::readControls(DialogHandle dialog)
+{
+    for (const ControlBinding& binding : bindings) {
+        if (!isPresent(dialog, binding) || isLocked(binding))
+            continue;
+        switch (binding.kind) {
+        case BindingKind::localizedList:
+            settings.setCurrentValue(binding.setting, getComboValue(dialog, binding.control));
+            break;
+        case BindingKind::checkBox:
+            settings.setCurrentValue(binding.setting, getCheckBox(dialog, binding.control));
+            break;
+        case BindingKind::resolutionList:
+            readSpecial(dialog, binding);
+            break;
+        }
+    }
+}
+
+void DlgHandlerImpl::updateLocks(DialogHandle dialog)
+{
+    for (const ControlBinding& binding : bindings) {
+        if (isPresent(dialog, binding))
+            showLocked(dialog, binding.control, isLocked(binding));
+    }
+}
+
 void DlgHandlerImpl::showLocked(DialogHandle dialog, int id, bool locked)
 {
     controls.setEnabled(dialog, id, !locked);

@@ -1,20 +1,41 @@
 // The base of both dialog handlers: the shared control operations (combo boxes filled from
 // plain or localized texts and read back, check boxes from "true"/"false", control texts that
-// are locale keys replaced by their GUI texts), all reached through the control back end.
+// are locale keys replaced by their GUI texts), all reached through the control back end, and
+// the filling, reading and locking of a handler's controls from its table of bindings.
 #pragma once
 
 #include "launcher/IControlBackend.h"
 #include "launcher/IDlgHandler.h"
+#include "launcher/LauncherSettings.h"
 
 #include <string>
 #include <vector>
 
 namespace tarnwick::launcher {
 
+// How a binding shows its setting: a combo box of localized value names, a check box of the
+// values "true" and "false", or the resolution list (options 500 and 501, not a setting; the
+// launch dialog's handler fills, reads and locks it through DlgHandlerImpl's hooks).
+enum class BindingKind { localizedList, checkBox, resolutionList };
+
+// One control of a dialog bound to a launcher setting. A new control shown from a setting is a
+// new row of a handler's table, not a new branch of its code.
+struct ControlBinding {
+    const char* setting; // null for a special kind that no setting stands behind
+    int control;         // the control's id in the dialog (DialogTemplates.h)
+    BindingKind kind;
+};
+
 class DlgHandlerImpl : public IDlgHandler {
 public:
-    // controls must outlive the handler.
-    explicit DlgHandlerImpl(IControlBackend& controls) : controls(controls) {}
+    // controls must outlive the handler; bindings and captions are the handler's static tables:
+    // the bound controls in the order in which they are filled and applied, and the ids whose
+    // texts are locale keys, in the order in which they are localized. Settings start empty.
+    DlgHandlerImpl(IControlBackend& controls, const std::vector<ControlBinding>& bindings,
+                   const std::vector<int>& captions)
+        : controls(controls), bindings(bindings), captions(captions)
+    {
+    }
     ~DlgHandlerImpl() override = default;
 
     DlgHandlerImpl(const DlgHandlerImpl&) = delete;
@@ -42,8 +63,30 @@ public:
     virtual void localizeControl(DialogHandle dialog, int id);
 
     const std::vector<std::string>& getRawValues() const { return rawValues; }
+    LauncherSettings& getSettings() { return settings; }
+
+    // Fills every bound control present in the dialog from the current options, in table
+    // order, then localizes the captions. A binding whose control is missing (or of another
+    // kind) is left out.
+    void initControls(DialogHandle dialog);
+    // Applies each bound control present in the dialog, in table order, at once; a locked one
+    // is left out (its options are all read-only, so reading it could only ask them to change).
+    void readControls(DialogHandle dialog);
+    // Disables each bound control present in the dialog whose choices cannot change any
+    // option, with the locked hint as tooltip; enables the others.
+    void updateLocks(DialogHandle dialog);
 
 protected:
+    // Hooks for a special binding kind (the resolution list): fill it, apply it, and whether
+    // every option it could change is read-only. The defaults do nothing and answer false.
+    virtual void fillSpecial(DialogHandle dialog, const ControlBinding& binding);
+    virtual void readSpecial(DialogHandle dialog, const ControlBinding& binding);
+    virtual bool isSpecialLocked(const ControlBinding& binding) const;
+
+    // Whether the dialog has the binding's control with the kind the binding expects.
+    bool isPresent(DialogHandle dialog, const ControlBinding& binding);
+    // Whether every option the binding could change is read-only.
+    bool isLocked(const ControlBinding& binding) const;
     // Whether the dialog has a combo box / a check box under this id. Bindings of a setting to
     // a control are filled and read only when the control exists with the right kind, so that
     // a binding without a control neither shows nor applies anything.
@@ -54,6 +97,9 @@ protected:
     void showLocked(DialogHandle dialog, int id, bool locked);
 
     IControlBackend& controls;
+    const std::vector<ControlBinding>& bindings;
+    const std::vector<int>& captions;
+    LauncherSettings settings;
     // Raw values of every localized combo box of the handler, only ever appended to; each
     // localized entry's item data is an index into it.
     std::vector<std::string> rawValues;

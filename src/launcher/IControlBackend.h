@@ -80,6 +80,15 @@ public:
     virtual void setControlText(DialogHandle dialog, int id, const std::string& text) = 0;
     // SetFocus on the control.
     virtual void setFocus(DialogHandle dialog, int id) = 0;
+    // GetFocus: the id of the dialog's control that holds the keyboard focus; 0 when no control
+    // of this dialog holds it.
+    virtual int getFocusedControl(DialogHandle dialog) = 0;
+    // ShowWindow: a hidden control is not drawn, takes no input and is skipped by Tab and by
+    // the mnemonics. An absent control is left alone.
+    virtual void setVisible(DialogHandle dialog, int id, bool visible) = 0;
+    // IsWindowVisible: the control and its dialog (and the dialog's window) are all shown;
+    // false for an absent control.
+    virtual bool isVisible(DialogHandle dialog, int id) = 0;
 
     // EnableWindow: a disabled control is greyed, keeps showing its contents, takes no input
     // and cannot be focused; disabling the control that has the keyboard focus takes the focus

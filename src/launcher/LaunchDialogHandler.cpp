@@ -57,14 +57,37 @@ std::string quoteArgument(const std::string& argument)
 
 } // namespace
 
-const LaunchDialogHandler::Binding LaunchDialogHandler::bindings[6] = {
-    {"Language", languageCombo, BindingKind::localizedCombo},
-    {nullptr, resolutionCombo, BindingKind::resolutionCombo},
-    {"GraphicsDetail", graphicsDetailCombo, BindingKind::localizedCombo},
-    {"Physics Quality", physicsQualityCombo, BindingKind::localizedCombo},
-    {"VSync", verticalSyncCheckBox, BindingKind::checkBox},
-    {"Physics Hardware", physicsHardwareCheckBox, BindingKind::checkBox},
-};
+namespace L = launchIds;
+
+const std::vector<ControlBinding>& LaunchDialogHandler::bindingTable()
+{
+    static const std::vector<ControlBinding> table{
+        {"Language", L::languageList, BindingKind::localizedList},
+        {nullptr, L::resolutionList, BindingKind::resolutionList},
+        {"GraphicsDetail", L::graphicsDetailList, BindingKind::localizedList},
+        {"Physics Quality", L::physicsQualityList, BindingKind::localizedList},
+        {"VSync", L::verticalSyncCheckBox, BindingKind::checkBox},
+        {"Physics Hardware", L::physicsHardwareCheckBox, BindingKind::checkBox},
+    };
+    return table;
+}
+
+namespace {
+
+// The controls whose texts are locale keys, in the order in which they are localized.
+const std::vector<int>& captionIds()
+{
+    static const std::vector<int> ids{
+        L::captionOnly1054, L::captionOnly1053, L::editorManualButton, L::editorButton,
+        L::play,            L::cancel,          L::advancedButton,     L::update,
+        L::modChangeCommand, L::languageLabel,  L::graphicsGroup,      L::graphicsDetailLabel,
+        L::resolutionLabel, L::modLabel,        L::verticalSyncCheckBox, L::captionOnly1057,
+        L::physicsHardwareCheckBox,
+    };
+    return ids;
+}
+
+} // namespace
 
 std::string startFailureText(const std::string& program)
 {
@@ -74,8 +97,14 @@ std::string startFailureText(const std::string& program)
     return "The program could not be started: " + program;
 }
 
+std::string noModText()
+{
+    const std::string key = "launcher_no_mod";
+    return hasGuiText(key) ? getGuiText(key) : "(no mod)";
+}
+
 LaunchDialogHandler::LaunchDialogHandler(IControlBackend& controls, IShell& shell)
-    : DlgHandlerImpl(controls), shell(shell)
+    : DlgHandlerImpl(controls, bindingTable(), captionIds()), shell(shell)
 {
 }
 
@@ -95,85 +124,53 @@ std::string LaunchDialogHandler::buildGameArguments(const std::string& modFolder
 std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                                  SecondParam /*second*/)
 {
-    game::ModManager& mods = game::getModManager();
-    const int activeMod = mods.getActiveModIndex();
-    const int menuLanguage = game::getOptionInt(game::menuLanguageOptionId);
-    const int speechLanguage = game::getOptionInt(game::speechLanguageOptionId);
-    const int subtitleLanguage = game::getOptionInt(game::subtitleLanguageOptionId);
+    const LaunchState state{game::getModManager().getActiveModIndex(), game::getOptionInt(game::menuLanguageOptionId),
+                            game::getOptionInt(game::speechLanguageOptionId),
+                            game::getOptionInt(game::subtitleLanguageOptionId)};
 
     if (message == msg::showWindow) {
         settings.load();
         initControls(dialog);
         updateLocks(dialog);
+        fillModList(dialog);
+        showEditorButtons(dialog);
+        languageChoice = ListChoice{L::languageList, controls.comboGetCurrent(dialog, L::languageList)};
         return 0;
     }
     if (message == msg::initDialog) {
-        controls.setFocus(dialog, launchCommand);
+        controls.setFocus(dialog, L::play);
         return 0;
     }
-    if (message != msg::command)
+    if (message != msg::command || ending)
         return 0;
 
-    // Actions that end the launcher post the quit request after their start (and after any
-    // failure box): the loop sees it only once the action is complete either way, and a quit
-    // request posted before a message box would close that box at once.
     switch (loWord(first)) {
-    case launchCommand: {
-        readControls(dialog);
-        if (!game::GameOptionManager::getInstance().save())
-            reportSaveFailure();
-        mods.returnToBaseDirectory();
-        if (activeMod < 0) {
-            start(gameExecutable, std::string());
-        } else {
-            start(gameExecutable, buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
-                                                     speechLanguage, subtitleLanguage));
-        }
-        shell.postQuit(0);
+    case L::play:
+        onLaunchOrConfirm(dialog, state);
         break;
-    }
-    case cancelCommand:
-        shell.postQuit(0);
+    case L::cancel:
+        onCancel();
         break;
-    case updateCommand:
-        mods.returnToBaseDirectory();
-        if (!shell.runHidden(updaterCommand))
-            reportStartFailure(updaterCommand);
-        shell.postQuit(0);
+    case L::update:
+        onUpdate();
         break;
-    case languageCombo:
-        if (hiWord(first) != notify::comboSelChange)
-            break;
-        readControls(dialog);
-        game::GameOptionManager::getInstance().save();
-        mods.returnToBaseDirectory();
-        start(shell.getExecutablePath(), std::string());
-        shell.postQuit(0);
+    case L::languageList:
+        onListNotification(dialog, languageChoice, hiWord(first));
         break;
-    case advancedCommand:
-        readControls(dialog);
-        if (window != nullptr)
-            window->showAdvancedDialog();
+    case L::modList:
+        onListNotification(dialog, modChoice, hiWord(first));
         break;
-    case modChangeCommand:
-        // The mod list is read only where the dialog has one: without it there is no choice
-        // to store, and the active mod stays as it is.
-        if (hasComboBox(dialog, modList))
-            mods.setActiveMod(controls.comboGetCurrent(dialog, modList) - 1);
-        mods.returnToBaseDirectory();
-        start(launcherExecutable, std::string());
-        shell.postQuit(0);
+    case L::advancedButton:
+        onAdvanced(dialog);
         break;
-    case editorManualCommand:
-        mods.returnToBaseDirectory();
-        start(shell.fileExists("Editor Manual.rtf") ? "Editor Manual.rtf" : "EditorManual.rtf", std::string());
-        mods.enterActiveModFolder();
+    case L::modChangeCommand:
+        onModChange(dialog);
         break;
-    case editorCommand:
-        mods.returnToBaseDirectory();
-        start(shell.fileExists("Duskfield Editor.exe") ? "Duskfield Editor.exe" : "DuskfieldEditor.exe",
-              std::string());
-        shell.postQuit(0);
+    case L::editorManualButton:
+        onEditorManual();
+        break;
+    case L::editorButton:
+        onEditor();
         break;
     default:
         break;
@@ -181,70 +178,250 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
     return 0;
 }
 
-bool LaunchDialogHandler::isPresent(DialogHandle dialog, const Binding& binding)
+// Actions that end the launcher post the quit request after their start (and after any
+// failure box): the loop sees it only once the action is complete either way, and a quit
+// request posted before a message box would close that box at once.
+
+void LaunchDialogHandler::onLaunch(DialogHandle dialog, const LaunchState& state)
 {
-    return binding.kind == BindingKind::checkBox ? hasCheckBox(dialog, binding.control)
-                                                 : hasComboBox(dialog, binding.control);
+    game::ModManager& mods = game::getModManager();
+    readControls(dialog);
+    if (!game::GameOptionManager::getInstance().save())
+        reportSaveFailure();
+    mods.returnToBaseDirectory();
+    if (state.activeMod < 0) {
+        start(gameExecutable, std::string());
+    } else {
+        start(gameExecutable, buildGameArguments(mods.getModFolderName(state.activeMod), state.menuLanguage,
+                                                 state.speechLanguage, state.subtitleLanguage));
+    }
+    shell.postQuit(0);
+    ending = true;
 }
 
-void LaunchDialogHandler::initControls(DialogHandle dialog)
+void LaunchDialogHandler::onCancel()
 {
-    for (const Binding& binding : bindings) {
-        if (!isPresent(dialog, binding))
-            continue;
-        switch (binding.kind) {
-        case BindingKind::localizedCombo:
-            fillLocalizedCombo(dialog, binding.control, settings.getValueNames(binding.setting),
-                               settings.getCurrentValue(binding.setting));
-            break;
-        case BindingKind::resolutionCombo:
-            fillCombo(dialog, binding.control, getResolutionList(shell.getDisplayModes()), getCurrentResolution());
-            break;
-        case BindingKind::checkBox:
-            setCheckBox(dialog, binding.control, settings.getCurrentValue(binding.setting));
-            break;
+    shell.postQuit(0);
+    ending = true;
+}
+
+void LaunchDialogHandler::onUpdate()
+{
+    game::getModManager().returnToBaseDirectory();
+    if (!shell.runHidden(updaterCommand))
+        reportStartFailure(updaterCommand);
+    shell.postQuit(0);
+    ending = true;
+}
+
+void LaunchDialogHandler::onLaunchOrConfirm(DialogHandle dialog, const LaunchState& state)
+{
+    const int focused = controls.getFocusedControl(dialog);
+    for (ListChoice* choice : {&languageChoice, &modChoice}) {
+        if (focused == choice->list && !choice->open &&
+            controls.comboGetCurrent(dialog, choice->list) != choice->committed) {
+            confirm(dialog, *choice);
+            return;
         }
     }
-
-    static const int localizedIds[] = {1054, 1053, 1055, 1056, 1,    2,    1026, 3,   1050,
-                                       1034, 1040, 1035, 1036, 1024, 1025, 1057, 1029};
-    for (int id : localizedIds)
-        localizeControl(dialog, id);
+    onLaunch(dialog, state);
 }
 
-void LaunchDialogHandler::readControls(DialogHandle dialog)
+void LaunchDialogHandler::onListNotification(DialogHandle dialog, ListChoice& choice, int notification)
 {
-    for (const Binding& binding : bindings) {
-        // A locked control could change nothing; reading it would only ask read-only options
-        // to change.
-        if (!isPresent(dialog, binding) || isLocked(binding))
-            continue;
-        switch (binding.kind) {
-        case BindingKind::localizedCombo:
-            settings.setCurrentValue(binding.setting, getComboValue(dialog, binding.control));
+    const int current = controls.comboGetCurrent(dialog, choice.list);
+    switch (notification) {
+    case notify::comboDropDown:
+        choice.open = true;
+        choice.cancelled = false;
+        choice.openedWith = current;
+        break;
+    case notify::comboSelEndCancel:
+        choice.cancelled = choice.open;
+        break;
+    case notify::comboCloseUp:
+        if (!choice.open)
             break;
-        case BindingKind::resolutionCombo:
-            applyResolution(controls, dialog, binding.control);
-            break;
-        case BindingKind::checkBox:
-            settings.setCurrentValue(binding.setting, getCheckBox(dialog, binding.control));
-            break;
+        choice.open = false;
+        if (choice.cancelled) {
+            // Esc: the list shows again what it showed when it opened.
+            if (current != choice.openedWith)
+                controls.comboSetCurrent(dialog, choice.list, choice.openedWith);
+        } else if (current != choice.openedWith) {
+            confirm(dialog, choice);
         }
+        break;
+    case notify::comboKillFocus:
+        if (choice.open) {
+            choice.open = false;
+            controls.comboSetCurrent(dialog, choice.list, choice.openedWith);
+        }
+        // A hidden dialog (the window closing, the other dialog shown) confirms nothing.
+        if (controls.comboGetCurrent(dialog, choice.list) != choice.committed &&
+            controls.isVisible(dialog, choice.list))
+            confirm(dialog, choice);
+        break;
+    default:
+        // A change on the closed list waits for Enter or the focus leaving the list.
+        break;
     }
 }
 
-bool LaunchDialogHandler::isLocked(const Binding& binding) const
+void LaunchDialogHandler::confirm(DialogHandle dialog, ListChoice& choice)
 {
-    return binding.kind == BindingKind::resolutionCombo ? isResolutionLocked() : settings.isLocked(binding.setting);
+    if (&choice == &modChoice) {
+        onModChange(dialog);
+    } else {
+        changeLanguage(dialog);
+    }
+    // A change that did nothing is the one in effect now.
+    if (!ending)
+        choice.committed = controls.comboGetCurrent(dialog, choice.list);
 }
 
-void LaunchDialogHandler::updateLocks(DialogHandle dialog)
+bool LaunchDialogHandler::isLanguageInEffect(const std::string& value) const
 {
-    for (const Binding& binding : bindings) {
-        if (!isPresent(dialog, binding))
-            continue;
-        showLocked(dialog, binding.control, isLocked(binding));
+    const LauncherSetting* language = settings.find("Language");
+    if (language == nullptr)
+        return true;
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    for (std::size_t i = 0; i < language->size(); ++i) {
+        if (language->getName(i) == value && !options.valuesMatch(language->getList(i)))
+            return false;
     }
+    return true;
+}
+
+void LaunchDialogHandler::changeLanguage(DialogHandle dialog)
+{
+    if (isLanguageInEffect(getComboValue(dialog, L::languageList)))
+        return;
+    game::ModManager& mods = game::getModManager();
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    readControls(dialog);
+    options.save();
+    // The languages are the player's in every folder: under a mod the base game's file takes
+    // them too, and nothing else of it changes.
+    if (!mods.getActiveModName().empty() && !mods.getBaseDirectory().empty())
+        options.saveOptionsInto(mods.getBaseDirectory(), {game::menuLanguageOptionId, game::speechLanguageOptionId,
+                                                          game::subtitleLanguageOptionId});
+    mods.returnToBaseDirectory();
+    start(shell.getExecutablePath(), std::string());
+    shell.postQuit(0);
+    ending = true;
+}
+
+void LaunchDialogHandler::onAdvanced(DialogHandle dialog)
+{
+    readControls(dialog);
+    if (window != nullptr)
+        window->showAdvancedDialog();
+}
+
+void LaunchDialogHandler::onModChange(DialogHandle dialog)
+{
+    game::ModManager& mods = game::getModManager();
+    // The choices made in the dialog belong to the folder the options were loaded in (the
+    // mod being left, or the base game).
+    readControls(dialog);
+    game::GameOptionManager::getInstance().save();
+    // The mod list is read only where the dialog has one: without it there is no choice to
+    // store, and the active mod stays as it is.
+    if (hasComboBox(dialog, L::modList))
+        mods.setActiveMod(controls.comboGetCurrent(dialog, L::modList) - 1);
+    mods.returnToBaseDirectory();
+    start(launcherExecutable, std::string());
+    shell.postQuit(0);
+    ending = true;
+}
+
+void LaunchDialogHandler::onEditorManual()
+{
+    game::ModManager& mods = game::getModManager();
+    mods.returnToBaseDirectory();
+    start(shell.fileExists("Editor Manual.rtf") ? "Editor Manual.rtf" : "EditorManual.rtf", std::string());
+    mods.enterActiveModFolder();
+}
+
+void LaunchDialogHandler::onEditor()
+{
+    game::getModManager().returnToBaseDirectory();
+    start(shell.fileExists("Duskfield Editor.exe") ? "Duskfield Editor.exe" : "DuskfieldEditor.exe", std::string());
+    shell.postQuit(0);
+    ending = true;
+}
+
+void LaunchDialogHandler::showControl(DialogHandle dialog, int id, bool shown)
+{
+    controls.setVisible(dialog, id, shown);
+    controls.setEnabled(dialog, id, shown);
+}
+
+void LaunchDialogHandler::fillModList(DialogHandle dialog)
+{
+    if (!hasComboBox(dialog, L::modList))
+        return;
+    const game::ModManager& mods = game::getModManager();
+    const int count = mods.getModCount();
+    const auto exists = [this](const std::string& path) { return shell.fileExists(path); };
+    showControl(dialog, L::modLabel, isControlOffered(L::modLabel, exists));
+    showControl(dialog, L::modList, isControlOffered(L::modList, exists));
+    controls.comboReset(dialog, L::modList);
+    controls.comboAdd(dialog, L::modList, noModText());
+    for (int i = 0; i < count; ++i) {
+        const std::string name = mods.getModDisplayName(i);
+        // Mods are ordered by display name, so a shared one sits next to its twin.
+        const bool shared = name == mods.getModDisplayName(i - 1) || name == mods.getModDisplayName(i + 1);
+        controls.comboAdd(dialog, L::modList, shared ? name + " (" + mods.getModFolderName(i) + ")" : name);
+    }
+    controls.comboSetCurrent(dialog, L::modList, mods.getActiveModIndex() + 1);
+    modChoice = ListChoice{L::modList, controls.comboGetCurrent(dialog, L::modList)};
+}
+
+void LaunchDialogHandler::showEditorButtons(DialogHandle dialog)
+{
+    const auto exists = [this](const std::string& path) { return shell.fileExists(path); };
+    showControl(dialog, L::editorButton, isControlOffered(L::editorButton, exists));
+    showControl(dialog, L::editorManualButton, isControlOffered(L::editorManualButton, exists));
+}
+
+bool LaunchDialogHandler::isControlOffered(int id, const std::function<bool(const std::string&)>& exists)
+{
+    const game::ModManager& mods = game::getModManager();
+    const std::string& base = mods.getBaseDirectory();
+    const auto inBase = [&](const char* file) {
+        if (base.empty())
+            return exists(file);
+        const char separator = base.find('\\') != std::string::npos ? '\\' : '/';
+        const char last = base.back();
+        return exists((last == '/' || last == '\\') ? base + file : base + separator + file);
+    };
+    switch (id) {
+    case L::modLabel:
+    case L::modList:
+        return mods.getModCount() > 0;
+    case L::editorButton:
+        return inBase("Duskfield Editor.exe") || inBase("DuskfieldEditor.exe");
+    case L::editorManualButton:
+        return inBase("Editor Manual.rtf") || inBase("EditorManual.rtf");
+    default:
+        return true;
+    }
+}
+
+void LaunchDialogHandler::fillSpecial(DialogHandle dialog, const ControlBinding& binding)
+{
+    fillCombo(dialog, binding.control, getResolutionList(shell.getDisplayModes()), getCurrentResolution());
+}
+
+void LaunchDialogHandler::readSpecial(DialogHandle dialog, const ControlBinding& binding)
+{
+    applyResolution(controls, dialog, binding.control);
+}
+
+bool LaunchDialogHandler::isSpecialLocked(const ControlBinding& /*binding*/) const
+{
+    return isResolutionLocked();
 }
 
 void LaunchDialogHandler::start(const std::string& file, const std::string& arguments)

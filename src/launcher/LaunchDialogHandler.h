@@ -1,12 +1,13 @@
-// The launch dialog's handler: language, resolution, graphics detail and vertical sync; Launch,
-// Cancel, Advanced, the language change that restarts the launcher, and the commands of
-// controls this template lacks (update, mod change, editor, editor manual).
+// The launch dialog's handler: language, resolution, graphics detail and vertical sync; the mod
+// list and the editor buttons; Launch, Cancel, Advanced; the language and mod changes that
+// restart the launcher once the player confirms them; the updater command.
 #pragma once
 
 #include "launcher/DlgHandlerImpl.h"
 #include "launcher/IShell.h"
-#include "launcher/LauncherSettings.h"
+#include "launcher/DialogTemplates.h"
 
+#include <functional>
 #include <string>
 
 namespace tarnwick::launcher {
@@ -15,32 +16,15 @@ class ILauncherWindow;
 
 class LaunchDialogHandler : public DlgHandlerImpl {
 public:
-    // Commands this dialog acts on (low word of the command message's first parameter).
-    static constexpr int launchCommand = 1;
-    static constexpr int cancelCommand = 2;
-    static constexpr int updateCommand = 3;
-    static constexpr int languageCombo = 1013;
-    static constexpr int resolutionCombo = 1018;
-    static constexpr int graphicsDetailCombo = 1019;
-    static constexpr int physicsQualityCombo = 1028;
-    static constexpr int verticalSyncCheckBox = 1025;
-    static constexpr int physicsHardwareCheckBox = 1029;
-    static constexpr int advancedCommand = 1026;
-    static constexpr int modList = 1049;
-    static constexpr int modChangeCommand = 1050;
-    static constexpr int editorManualCommand = 1055;
-    static constexpr int editorCommand = 1056;
+    // The bound controls, in the order in which they are filled and applied (ids: launchIds in
+    // DialogTemplates.h). The resolution list is a special kind filled through the hooks.
+    static const std::vector<ControlBinding>& bindingTable();
 
-    // How a binding shows its setting: a combo box of localized value names, the resolution
-    // combo box (options 500 and 501, not a setting), or a check box.
-    enum class BindingKind { localizedCombo, resolutionCombo, checkBox };
-    struct Binding {
-        const char* setting; // null for the resolution
-        int control;
-        BindingKind kind;
-    };
-    // The bindings in the order in which initControls fills and readControls applies them.
-    static const Binding bindings[6];
+    // Whether the launch dialog offers an optional control: the mod label and list only when a
+    // mod is installed, the editor button (manual button) only when "Duskfield Editor.exe" or
+    // "DuskfieldEditor.exe" ("Editor Manual.rtf" or "EditorManual.rtf") is in the base
+    // directory, which exists is asked about with full paths. Every other control: true.
+    static bool isControlOffered(int id, const std::function<bool(const std::string&)>& exists);
 
     static constexpr const char* gameExecutable = "velmora.exe";
     static constexpr const char* launcherExecutable = "velmora_launcher.exe";
@@ -52,25 +36,22 @@ public:
 
     // The window asked to switch to the advanced dialog and to show start failures; not owned.
     void setWindow(ILauncherWindow* launcherWindow) { window = launcherWindow; }
-    LauncherSettings& getSettings() { return settings; }
 
     // Reads the active mod and the three language options first, then: show-window: load the
-    // settings (new ones only), fill the controls and show the locked ones locked; init: focus
-    // to Launch; commands as the class comment says. Launch warns when the options could not
-    // be saved and starts the game all the same. Always 0.
+    // settings (new ones only), fill the controls, show the locked ones locked, fill the mod
+    // list and show the mod row and the editor buttons only where they have something to
+    // offer; init: focus to Launch; commands as the class comment says. Launch warns when the
+    // options could not be saved and starts the game all the same. Once an action has posted
+    // the quit request, later commands do nothing. Always 0.
+    //
+    // The language list (1013) and the mod list (1049) act only on a confirmed change: when
+    // the drop-down list closes on another entry than it opened with (mouse or Enter), or,
+    // after a change on the closed list with the arrow keys, when Enter is pressed on the list
+    // (the Enter then does not launch) or the focus leaves the list. Esc on the open list puts
+    // back the entry it opened with; a closing on the same entry does nothing. A language entry
+    // whose option values all hold already changes nothing (no save, no restart).
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
-
-    // Fills every bound control present in the dialog from the current options and localizes
-    // the captions. A binding whose control is missing (or of another kind) is left out.
-    void initControls(DialogHandle dialog);
-    // Applies each bound control present in the dialog, in binding order, at once; a locked
-    // one is left out (its options are all read-only).
-    void readControls(DialogHandle dialog);
-    // Disables each bound control present in the dialog whose choices cannot change any
-    // option (every option its values name is read-only; for the resolution, both screen
-    // options), with the locked hint as tooltip; enables the others.
-    void updateLocks(DialogHandle dialog);
 
     // The game's argument text for a mod folder and the three language values:
     // -mod=<folder> -menu_language=M -speech_language=S -subtitle_language=T. A folder name
@@ -78,22 +59,72 @@ public:
     static std::string buildGameArguments(const std::string& modFolder, int menuLanguage,
                                           int speechLanguage, int subtitleLanguage);
 
+protected:
+    // The resolution list: filled from the shell's display modes, applied to options 500 and
+    // 501, locked when both screen options are read-only.
+    void fillSpecial(DialogHandle dialog, const ControlBinding& binding) override;
+    void readSpecial(DialogHandle dialog, const ControlBinding& binding) override;
+    bool isSpecialLocked(const ControlBinding& binding) const override;
+
 private:
+    // What every message reads first: the active mod and the three language options.
+    struct LaunchState {
+        int activeMod;
+        int menuLanguage;
+        int speechLanguage;
+        int subtitleLanguage;
+    };
+
+    // A list whose change takes effect only when the player confirms it.
+    struct ListChoice {
+        int list;                    // its control id
+        int committed = comboError;  // the entry shown at the last show (the one in effect)
+        int openedWith = comboError; // the entry when the drop-down list opened
+        bool open = false;           // the drop-down list is open
+        bool cancelled = false;      // the open list is closing without a choice (Esc)
+    };
+
+    // One method per command.
+    void onLaunch(DialogHandle dialog, const LaunchState& state);
+    // Command 1: Enter on a list with an unconfirmed change confirms it; anything else launches.
+    void onLaunchOrConfirm(DialogHandle dialog, const LaunchState& state);
+    // A notification of the language or the mod list.
+    void onListNotification(DialogHandle dialog, ListChoice& choice, int notification);
+    void confirm(DialogHandle dialog, ListChoice& choice);
+    // The confirmed language change: save, restart in the base directory. Under a mod the base
+    // directory's option file takes the three new language values too.
+    void changeLanguage(DialogHandle dialog);
+    // Whether every option value of the language entry holds already.
+    bool isLanguageInEffect(const std::string& value) const;
+    void onCancel();
+    void onUpdate();
+    void onAdvanced(DialogHandle dialog);
+    void onModChange(DialogHandle dialog);
+    void onEditorManual();
+    void onEditor();
+
+    // Entry 0 "(no mod)", then every installed mod by display name (with its folder when two
+    // share a name), the active one current; label and list hidden and disabled without mods.
+    void fillModList(DialogHandle dialog);
+    // The editor and its manual are offered only when their files are in the base directory.
+    void showEditorButtons(DialogHandle dialog);
+    void showControl(DialogHandle dialog, int id, bool shown);
+
     // Starts file through the shell; on failure shows the start-failure message box.
     void start(const std::string& file, const std::string& arguments);
     void reportStartFailure(const std::string& program);
     // The warning box about an option file that could not be written (path: the file in the
     // current directory).
     void reportSaveFailure();
-    // Whether the dialog has the binding's control with the binding's kind.
-    bool isPresent(DialogHandle dialog, const Binding& binding);
-    // Whether every option the binding could change is read-only.
-    bool isLocked(const Binding& binding) const;
-
     IShell& shell;
     ILauncherWindow* window = nullptr;
-    LauncherSettings settings;
+    ListChoice languageChoice{launchIds::languageList};
+    ListChoice modChoice{launchIds::modList};
+    bool ending = false; // the quit request is posted
 };
+
+// The text of the mod list's first entry: the GUI text of "launcher_no_mod", or "(no mod)".
+std::string noModText();
 
 // The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
 // space and the program's name; an English sentence naming the program when the key is missing.

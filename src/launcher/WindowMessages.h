@@ -36,8 +36,13 @@ constexpr int cancel = 2;
 
 // Notification codes carried in the high word of a command's first parameter.
 namespace notify {
-constexpr int buttonClicked = 0;  // BN_CLICKED
-constexpr int comboSelChange = 1; // CBN_SELCHANGE
+constexpr int buttonClicked = 0;     // BN_CLICKED
+constexpr int comboSelChange = 1;    // CBN_SELCHANGE: the current entry changed (list open or closed)
+constexpr int comboKillFocus = 4;    // CBN_KILLFOCUS: the combo box lost the keyboard focus
+constexpr int comboDropDown = 7;     // CBN_DROPDOWN: the list is about to open
+constexpr int comboCloseUp = 8;      // CBN_CLOSEUP: the list closed
+constexpr int comboSelEndOk = 9;     // CBN_SELENDOK: the list closes with a choice (click, Enter)
+constexpr int comboSelEndCancel = 10; // CBN_SELENDCANCEL: the list closes without one (Esc, focus lost)
 } // namespace notify
 
 // Check-box states (Win32 BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE).

@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -28,8 +29,9 @@ struct ModManager::Data {
     std::string baseDirectory;
     std::string activeModName;
     int activeModIndex = -1;
-    std::map<std::string, std::string> modFolders; // display name -> folder name
-    std::vector<std::string> modNames;              // display names, sorted byte-wise
+    // (display name, folder name), sorted byte-wise by display name, then by folder name: a
+    // display name that two mods share is listed twice, each with its own folder.
+    std::vector<std::pair<std::string, std::string>> mods;
     ScanWork scanWork;
 };
 
@@ -184,8 +186,7 @@ void ModManager::reinitialize()
         readActiveMod();
     } catch (const std::exception&) {
         // Out of memory while reading: go on without mods rather than fail the start.
-        data->modFolders.clear();
-        data->modNames.clear();
+        data->mods.clear();
         data->activeModName.clear();
         data->activeModIndex = -1;
     }
@@ -193,8 +194,7 @@ void ModManager::reinitialize()
 
 void ModManager::scanMods()
 {
-    data->modFolders.clear();
-    data->modNames.clear();
+    data->mods.clear();
 
     // Only the folders directly below "mods" can be mods: one listing, never a walk of the
     // mods' own trees, which may be large.
@@ -212,10 +212,9 @@ void ModManager::scanMods()
         std::string name;
         if (!readFirstFreeLine(onDisk + "/description.txt", name, data->scanWork.descriptionBytes))
             continue;
-        data->modFolders[name] = folder;
-        data->modNames.push_back(name);
+        data->mods.emplace_back(name, folder);
     }
-    std::sort(data->modNames.begin(), data->modNames.end());
+    std::sort(data->mods.begin(), data->mods.end());
 }
 
 void ModManager::readActiveMod()
@@ -233,11 +232,9 @@ void ModManager::findActiveModIndex()
     data->activeModIndex = -1;
     if (data->activeModName.empty())
         return;
-    for (const auto& [displayName, folder] : data->modFolders) {
-        if (folder == data->activeModName) {
-            const auto position =
-                std::lower_bound(data->modNames.begin(), data->modNames.end(), displayName);
-            data->activeModIndex = static_cast<int>(position - data->modNames.begin());
+    for (std::size_t i = 0; i < data->mods.size(); ++i) {
+        if (data->mods[i].second == data->activeModName) {
+            data->activeModIndex = static_cast<int>(i);
             return;
         }
     }
@@ -258,8 +255,14 @@ std::string ModManager::getModFolderName(int index) const
 {
     if (index < 0 || index >= getModCount())
         return std::string();
-    const auto folder = data->modFolders.find(data->modNames[static_cast<size_t>(index)]);
-    return folder == data->modFolders.end() ? std::string() : folder->second;
+    return data->mods[static_cast<size_t>(index)].second;
+}
+
+std::string ModManager::getModDisplayName(int index) const
+{
+    if (index < 0 || index >= getModCount())
+        return std::string();
+    return data->mods[static_cast<size_t>(index)].first;
 }
 
 bool ModManager::readDisplayName(const std::string& path, std::string& name)
@@ -279,7 +282,7 @@ const ModManager::ScanWork& ModManager::getScanWork() const
 
 int ModManager::getModCount() const
 {
-    return static_cast<int>(data->modNames.size());
+    return static_cast<int>(data->mods.size());
 }
 
 const std::string& ModManager::getActiveModName() const

@@ -10,8 +10,8 @@ namespace game {
 
 // A mod is a folder directly below "mods" whose "description.txt" has a first free line (the
 // display name). Mods are numbered by their display names in ascending byte order; a display
-// name found twice is listed twice, and both positions give the folder found later. Folder
-// names are lower case. Everything is read straight from disk; nothing is reported: every
+// name found twice is listed twice, and each position stands for its own folder (mods that
+// share a display name are ordered by folder name). Folder names are lower case. Everything is read straight from disk; nothing is reported: every
 // problem turns into a state (no mods, no active mod, a deactivated mod).
 // Cost: one listing of "mods"; matching the listed folders with their spellings on disk takes
 // name comparisons in proportion to F log F for F folders; each description is read only as
@@ -35,6 +35,9 @@ public:
     // Folder name of mod index (lower case); the empty text for an index outside 0 to
     // getModCount() - 1.
     std::string getModFolderName(int index) const;
+    // Display name of mod index (the first free line of its description); the empty text for
+    // an index outside 0 to getModCount() - 1.
+    std::string getModDisplayName(int index) const;
     int getModCount() const;
     // The folder name read from "mods/active.txt" (kept even when it matches no mod); empty
     // when no mod is active.

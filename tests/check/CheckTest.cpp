@@ -332,8 +332,9 @@ const std::vector<BrokenGame>& brokenGames()
           "not \"key = value\"): the folder \"untitled\" is not a mod"}},
         {"ModsSharingAName",
          {{"mods/first/description.txt", "Shared\n"}, {"mods/second/description.txt", "Shared\n"}},
-         {"mods/first/description.txt: error: duplicate-mod-name: mod name \"Shared\" is also the name of "
-          "mods/second: the launcher lists the name twice and both entries choose mods/second"}},
+         {"mods/second/description.txt: warning: duplicate-mod-name: mod name \"Shared\" is also the name of "
+          "mods/first: the launcher's mod list shows both with their folder names, \"Shared (first)\" and "
+          "\"Shared (second)\""}},
         {"ActiveModThatIsNotInstalled",
          {{"mods/active.txt", "ghost\n"}},
          {"mods/active.txt: error: active-mod-missing: no installed mod has the folder \"ghost\": the launcher runs "

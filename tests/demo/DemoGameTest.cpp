@@ -527,7 +527,7 @@ TEST_F(DemoGameTest, SwitchingTheLanguageChangesTheDialogTexts)
             break;
 
         // Choosing another language saves the options and starts the launcher again.
-        ASSERT_TRUE(backend->selectComboText(launchDialog, languageCombo, languages[i + 1].name));
+        ASSERT_TRUE(backend->pickComboText(launchDialog, languageCombo, languages[i + 1].name));
         ASSERT_TRUE(backend->getWindows().isQuitPosted());
         const auto& starts = backend->getShell().getStarts();
         ASSERT_EQ(starts.size(), 1u);
@@ -594,7 +594,7 @@ TEST_F(DemoGameTest, EveryDialogTextHasAShortcutLetterOfItsOwnInEveryLanguage)
         ASSERT_TRUE(backend->click(advancedDialog, okButton));
         if (i + 1 == std::size(languages))
             break;
-        ASSERT_TRUE(backend->selectComboText(launchDialog, languageCombo, languages[i + 1]));
+        ASSERT_TRUE(backend->pickComboText(launchDialog, languageCombo, languages[i + 1]));
         stop();
     }
 }

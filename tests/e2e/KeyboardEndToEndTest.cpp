@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 
 // Control ids of the launch dialog.
 constexpr int launchButton = 1, cancelButton = 2, languageCombo = 1013, resolutionCombo = 1018, detailCombo = 1019,
-              advancedButton = 1026, vsyncCheckBox = 1025;
+              advancedButton = 1026, vsyncCheckBox = 1025, modLabel = 1024, modCombo = 1049;
 // Control ids of the advanced dialog.
 constexpr int okButton = 1, advancedCancelButton = 1029, textureCombo = 1021, fullscreenCheckBox = 1024,
               gammaCheckBox = 1030, glowCheckBox = 1032, filteringCombo = 1014, distortionCheckBox = 1035,
@@ -27,7 +28,7 @@ constexpr int okButton = 1, advancedCancelButton = 1029, textureCombo = 1021, fu
 // The order a reader sees the focusable controls in: top to bottom, left to right (a label and
 // the list below it count as one row at the label's height).
 const std::vector<int> launchReadingOrder{launchButton,  cancelButton,    advancedButton, languageCombo,
-                                          detailCombo,   resolutionCombo, vsyncCheckBox};
+                                          detailCombo,   resolutionCombo, vsyncCheckBox,  modCombo};
 const std::vector<int> advancedReadingOrder{okButton,       advancedCancelButton, textureCombo,   fullscreenCheckBox,
                                             gammaCheckBox,  glowCheckBox,         filteringCombo, distortionCheckBox,
                                             videoCheckBox,  antialiasCombo,       soundsCheckBox, eaxCheckBox,
@@ -94,6 +95,35 @@ std::string waitForGameRecord(const fs::path& game)
         Sleep(50);
     Sleep(100);
     return readTextFile(record);
+}
+
+// The launcher that a restart brought up (a process other than previous), with its process
+// attached and its launch dialog found.
+void waitForRestartedLauncher(DWORD previous, RunningLauncher& run)
+{
+    run.window = waitForLauncherWindow(0, startTimeout, previous);
+    ASSERT_NE(run.window, nullptr) << "the launcher did not come back";
+    ASSERT_TRUE(run.process.attach(windowProcess(run.window)));
+    run.launchDialog = waitForDialog(run.window, DialogKind::launch, actionTimeout);
+    ASSERT_NE(run.launchDialog, nullptr);
+    ASSERT_TRUE(bringToForeground(run.window, actionTimeout));
+    ASSERT_TRUE(waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout));
+}
+
+// How many windows of class "editor window" are shown.
+int launcherWindowCount()
+{
+    int count = 0;
+    EnumWindows(
+        [](HWND window, LPARAM counter) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == L"editor window" && IsWindowVisible(window))
+                ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
 }
 
 } // namespace
@@ -235,6 +265,143 @@ TEST(KeyboardEndToEnd, AdvancedDialogSpaceTogglesEnterAppliesAndEscReturnsWithou
     EXPECT_EQ(optionValue(options, "windowed"), "1");
     EXPECT_EQ(optionValue(options, "texture_detail_level"), "100");
     EXPECT_FALSE(fs::exists(game / "game_started.txt"));
+}
+
+TEST(KeyboardEndToEnd, TheLanguageListSwitchesOnceOnEnterAndTheEnterStartsNoGame)
+{
+    const fs::path game = prepareGameDirectory("keyboard-language", "");
+    RunningLauncher run;
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+    HWND dialog = run.launchDialog;
+
+    // Alt+L, Alt+Down opens the list, Down moves to Deutsch: nothing happens yet.
+    ASSERT_TRUE(pressAndFocus(run.window, dialog, 'L', VK_MENU, languageCombo));
+    ASSERT_TRUE(pressKey(run.window, VK_DOWN, VK_MENU));
+    ASSERT_TRUE(waitForCondition(actionTimeout, [&] {
+        return SendDlgItemMessageW(dialog, languageCombo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    })) << "Alt+Down did not open the list";
+    ASSERT_TRUE(pressKey(run.window, VK_DOWN));
+    Sleep(1000);
+    EXPECT_TRUE(run.process.isRunning()) << "the launcher restarted before the choice was confirmed";
+    // Enter confirms: one restart, in German, and no game.
+    ASSERT_TRUE(pressKey(run.window, VK_RETURN));
+    EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+    RunningLauncher restarted;
+    ASSERT_NO_FATAL_FAILURE(waitForRestartedLauncher(run.process.id(), restarted));
+    EXPECT_EQ(toUtf8(comboSelectionText(restarted.launchDialog, languageCombo)), "Deutsch");
+    Sleep(2000);
+    EXPECT_EQ(launcherWindowCount(), 1) << "more than one launcher came back";
+    EXPECT_TRUE(restarted.process.isRunning());
+    EXPECT_FALSE(fs::exists(game / "game_started.txt")) << "the Enter that confirmed the list started the game";
+    EXPECT_EQ(optionValue(game / "config" / "options.txt", "menu_language"), "1");
+
+    // On the closed list an arrow key alone changes nothing; Esc then quits without a restart.
+    ASSERT_TRUE(pressAndFocus(restarted.window, restarted.launchDialog, 'P', VK_MENU, languageCombo)) << "Alt+P, \"S&prache\"";
+    ASSERT_TRUE(pressKey(restarted.window, VK_DOWN));
+    ASSERT_TRUE(waitForCondition(actionTimeout, [&] {
+        return toUtf8(comboSelectionText(restarted.launchDialog, languageCombo)) != "Deutsch";
+    }));
+    Sleep(1000);
+    EXPECT_TRUE(restarted.process.isRunning()) << "an arrow key on the closed list restarted the launcher";
+    ASSERT_TRUE(pressKey(restarted.window, VK_ESCAPE));
+    EXPECT_EQ(restarted.process.waitForExit(actionTimeout), 0);
+    Sleep(2000);
+    EXPECT_EQ(launcherWindowCount(), 0);
+    EXPECT_EQ(optionValue(game / "config" / "options.txt", "menu_language"), "1");
+}
+
+TEST(KeyboardEndToEnd, TheModListSwitchesTheModByKeyboardAndBack)
+{
+    const fs::path game = prepareGameDirectory("keyboard-mod", "");
+    RunningLauncher run;
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+    EXPECT_EQ(comboEntries(run.launchDialog, modCombo),
+              (std::vector<std::wstring>{L"(no mod)", L"Iron Trial", L"The Long Night"}));
+    EXPECT_EQ(toUtf8(comboSelectionText(run.launchDialog, modCombo)), "(no mod)");
+
+    // Alt+M ("&Mod") focuses the list; Down, then Enter confirms the change.
+    ASSERT_TRUE(pressAndFocus(run.window, run.launchDialog, 'M', VK_MENU, modCombo));
+    ASSERT_TRUE(pressKey(run.window, VK_DOWN));
+    ASSERT_TRUE(pressKey(run.window, VK_RETURN));
+    EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+    EXPECT_EQ(readTextFile(game / "mods" / "active.txt"), "irontrial");
+    RunningLauncher second;
+    ASSERT_NO_FATAL_FAILURE(waitForRestartedLauncher(run.process.id(), second));
+    EXPECT_EQ(toUtf8(comboSelectionText(second.launchDialog, modCombo)), "Iron Trial");
+    EXPECT_FALSE(fs::exists(game / "game_started.txt"));
+    EXPECT_TRUE(saveScreenshot(second.window, screenshotPath("keyboard-mod-iron-trial")));
+
+    // Back to no mod: Alt+M, Up, and the focus leaving the list (Tab) confirms.
+    ASSERT_TRUE(pressAndFocus(second.window, second.launchDialog, 'M', VK_MENU, modCombo));
+    ASSERT_TRUE(pressKey(second.window, VK_UP));
+    ASSERT_TRUE(pressKey(second.window, VK_TAB));
+    EXPECT_EQ(second.process.waitForExit(actionTimeout), 0);
+    EXPECT_EQ(readTextFile(game / "mods" / "active.txt"), "");
+    RunningLauncher third;
+    ASSERT_NO_FATAL_FAILURE(waitForRestartedLauncher(second.process.id(), third));
+    EXPECT_EQ(toUtf8(comboSelectionText(third.launchDialog, modCombo)), "(no mod)");
+    closeWindow(third.window);
+    EXPECT_EQ(third.process.waitForExit(actionTimeout), 0);
+    EXPECT_FALSE(fs::exists(game / "game_started.txt"));
+}
+
+TEST(KeyboardEndToEnd, PlayWithAModLeavesTheBaseGamesOptionFileAsItWas)
+{
+    const fs::path game = prepareGameDirectory("keyboard-play-mod", "longnight");
+    {
+        std::ofstream out(game / "config" / "options.txt", std::ios::binary);
+        out << "Net\n{\n   net_player_name = Wanderer\n}\nSounds\n{\n   music_volume = 70\n   ambient_volume = 80\n}\n";
+    }
+    RunningLauncher run;
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+    EXPECT_EQ(toUtf8(comboSelectionText(run.launchDialog, modCombo)), "The Long Night");
+    // The start-up has read (and written in the saved layout) the base game's file by now.
+    const std::string before = readTextFile(game / "config" / "options.txt");
+    ASSERT_FALSE(before.empty());
+
+    ASSERT_TRUE(pressAndFocus(run.window, run.launchDialog, VK_TAB, 0, cancelButton));
+    ASSERT_TRUE(pressAndFocus(run.window, run.launchDialog, VK_TAB, VK_SHIFT, launchButton));
+    ASSERT_TRUE(pressKey(run.window, VK_RETURN));
+    EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+    const std::string record = waitForGameRecord(game);
+    ASSERT_FALSE(record.empty()) << "the game was not started";
+    EXPECT_NE(record.find("-mod=longnight"), std::string::npos) << record;
+
+    EXPECT_EQ(readTextFile(game / "config" / "options.txt"), before) << "Play rewrote the base game's options";
+    EXPECT_EQ(optionValue(game / "config" / "options.txt", "net_player_name"), "Wanderer");
+    EXPECT_EQ(optionValue(game / "config" / "options.txt", "music_volume"), "70");
+    EXPECT_FALSE(optionValue(game / "mods" / "longnight" / "config" / "options.txt", "net_player_name").empty());
+}
+
+TEST(KeyboardEndToEnd, TheModRowInEachLanguage)
+{
+    const struct {
+        const char* language; // the three language options
+        const char* name;
+        const wchar_t* label;
+    } languages[] = {
+        {"0", "en", L"&Mod"},
+        {"1", "de", L"&Mod"},
+        {"2", "fr", L"M&od"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.name);
+        const fs::path game = prepareGameDirectory(std::string("mod-row-") + l.name, "longnight");
+        for (const fs::path& folder : {game, game / "mods" / "longnight"}) {
+            std::ofstream out(folder / "config" / "options.txt", std::ios::binary);
+            out << "Locale\n{\n   menu_language = " << l.language << "\n   speech_language = " << l.language
+                << "\n   subtitle_language = " << l.language << "\n}\n";
+        }
+        RunningLauncher run;
+        ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
+        EXPECT_TRUE(isVisible(run.launchDialog, modLabel));
+        EXPECT_TRUE(isVisible(run.launchDialog, modCombo));
+        EXPECT_EQ(toUtf8(controlText(run.launchDialog, modLabel)), toUtf8(l.label));
+        EXPECT_EQ(toUtf8(comboSelectionText(run.launchDialog, modCombo)), "The Long Night");
+        EXPECT_TRUE(saveScreenshot(run.window, screenshotPath(std::string("mod-row-") + l.name)));
+        closeWindow(run.window);
+        EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+    }
 }
 
 int main(int argc, char** argv)

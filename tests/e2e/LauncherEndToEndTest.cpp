@@ -218,7 +218,8 @@ TEST(LauncherEndToEnd, LanguageChangeRestartsTheLauncherInTheNewLanguage)
     RunningLauncher run;
     ASSERT_NO_FATAL_FAILURE(startLauncher(game, run));
 
-    ASSERT_TRUE(selectComboText(run.launchDialog, languageCombo, L"Deutsch"));
+    // A pick with the mouse: the list opens, Deutsch is clicked, the list closes with it.
+    ASSERT_TRUE(pickComboEntryWithMouse(run.window, run.launchDialog, languageCombo, 1));
     EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
 
     HWND window = waitForLauncherWindow(0, startTimeout, run.process.id());

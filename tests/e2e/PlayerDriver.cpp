@@ -564,6 +564,56 @@ bool pressKey(HWND topLevel, WORD virtualKey, WORD modifier)
     return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
+namespace {
+
+// A left click at a point of the screen, through the system's mouse input queue.
+bool clickAt(POINT point)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 1 || height <= 1)
+        return false;
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>(point.x * 65535 / (width - 1));
+        input.mi.dy = static_cast<LONG>(point.y * 65535 / (height - 1));
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(3, inputs, sizeof(INPUT)) == 3;
+}
+
+} // namespace
+
+bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    if (combo == nullptr || !bringToForeground(topLevel, 5000))
+        return false;
+    RECT box{};
+    GetWindowRect(combo, &box);
+    if (!clickAt(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}))
+        return false;
+    if (!waitUntil(5000, [&] { return sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
+        return false;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetComboBoxInfo(combo, &info) || info.hwndList == nullptr)
+        return false;
+    RECT item{};
+    if (sendMessage(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+        LB_ERR)
+        return false;
+    POINT center{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(info.hwndList, &center);
+    Sleep(200);
+    if (!clickAt(center))
+        return false;
+    return waitUntil(5000, [&] { return sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; });
+}
+
 bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate)
 {
     return waitUntil(milliseconds, predicate);

@@ -130,6 +130,10 @@ bool waitForFocus(HWND topLevel, HWND dialog, int id, DWORD milliseconds);
 // brought forward or the input was not accepted.
 bool pressKey(HWND topLevel, WORD virtualKey, WORD modifier = 0);
 
+// Picks entry index of a combo box with real mouse input: a click on the closed box opens its
+// list, a click on the entry chooses it and closes the list. False when a step failed.
+bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index);
+
 // Polls predicate until it holds; false when it did not within milliseconds.
 bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate);
 // Reads --launcher, --stub, --demo, --work and --artifacts into settings(); false when one is

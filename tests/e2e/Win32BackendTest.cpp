@@ -495,7 +495,7 @@ TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)
                 EXPECT_EQ(controls.getControlText(dialog->getHandle(), control.id), control.text) << control.id;
             }
         }
-        for (int absent : {1028, 1031, 1049, 1050, 1057})
+        for (int absent : {1028, 1031, 1050, 1053, 1057})
             EXPECT_EQ(controls.getControlKind(dialog->getHandle(), absent), ControlKind::none) << absent;
     }
 }
@@ -577,16 +577,16 @@ TEST_F(Win32Windows, CheckBoxesAndTextsAndAbsentControls)
     EXPECT_EQ(controls.getControlText(d, 1034), "Language");
 
     // Ids the template lacks: setters reach nothing, queries answer 0, "" and unchecked.
-    const int absent = 1049;
+    const int absent = 1028;
     controls.comboAdd(d, absent, "x");
     controls.setCheckState(d, 1029, CheckState::checked);
-    controls.setControlText(d, 1055, "x");
+    controls.setControlText(d, 1057, "x");
     EXPECT_EQ(controls.comboGetCurrent(d, absent), 0);
     EXPECT_EQ(controls.comboGetCount(d, absent), 0);
     EXPECT_EQ(controls.comboGetItemData(d, absent, 0), 0u);
     EXPECT_EQ(controls.comboGetText(d, absent, 0), "");
     EXPECT_EQ(controls.getCheckState(d, 1029), CheckState::unchecked);
-    EXPECT_EQ(controls.getControlText(d, 1055), "");
+    EXPECT_EQ(controls.getControlText(d, 1057), "");
     controls.setFocus(d, absent);
     controls.setFocus(d, 1);
     EXPECT_EQ(GetFocus(), GetDlgItem(static_cast<HWND>(d), 1));
@@ -712,9 +712,9 @@ TEST(Win32ControlsLocking, DisabledControlsKeepTheirStateLoseTheFocusAndCarryThe
     EXPECT_TRUE(IsWindowEnabled(box));
 
     // An id the template lacks: nothing to enable, disable or explain.
-    controls.setEnabled(d, 1049, false);
-    controls.setToolTip(d, 1049, "Fixed");
-    EXPECT_FALSE(controls.isEnabled(d, 1049));
+    controls.setEnabled(d, 1028, false);
+    controls.setToolTip(d, 1028, "Fixed");
+    EXPECT_FALSE(controls.isEnabled(d, 1028));
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
 
     dialog.reset();

@@ -14,9 +14,12 @@ namespace {
 using namespace tarnwick::launcher;
 using Strings = std::vector<std::string>;
 
+// A handler without bindings or captions, to reach the shared control operations alone.
 class TestHandler : public DlgHandlerImpl {
 public:
-    using DlgHandlerImpl::DlgHandlerImpl;
+    explicit TestHandler(IControlBackend& controls) : DlgHandlerImpl(controls, noBindings, noCaptions) {}
+    static inline const std::vector<ControlBinding> noBindings{};
+    static inline const std::vector<int> noCaptions{};
     std::intptr_t handleMessage(DialogHandle, std::uint32_t message, FirstParam, SecondParam) override
     {
         messages.push_back(message);

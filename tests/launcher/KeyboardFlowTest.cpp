@@ -92,12 +92,12 @@ TEST_F(KeyboardFlowTest, ADisabledDefaultButtonLeavesTheFocusToTheNextControlAnd
 TEST_F(KeyboardFlowTest, EscInTheAdvancedDialogIsItsCancelAndEnterItsOk)
 {
     ASSERT_TRUE(backend.click(launch, 1026));
+    const DialogHandle advancedHandle = backend.dialog(advanced)->handle();
     ASSERT_TRUE(backend.selectComboText(advanced, 1021, "Low"));
     ASSERT_TRUE(backend.click(advanced, 1024)); // full screen off
     ASSERT_TRUE(backend.pressEscape());
     EXPECT_EQ(shown(), launch);
-    EXPECT_EQ(backend.dialog(advanced)->getHandle(), backend.dialog(advanced)->handle())
-        << "Esc must not end the modeless dialog";
+    EXPECT_NE(windows().findDialog(advancedHandle), nullptr) << "Esc must not end the modeless dialog";
     EXPECT_EQ(optionInt("texture_detail_level"), 50) << "Esc applied the choices";
     EXPECT_FALSE(optionBool("windowed"));
     EXPECT_FALSE(windows().isQuitPosted());

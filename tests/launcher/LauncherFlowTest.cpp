@@ -214,7 +214,7 @@ TEST_F(LauncherFlowTest, LanguageChangeSavesAndRestartsTheLauncherFromTheBaseDir
     EXPECT_TRUE(starts().empty());
     EXPECT_FALSE(quitPosted());
 
-    ASSERT_TRUE(backend.selectComboText(launch, 1013, "Deutsch"));
+    ASSERT_TRUE(backend.pickComboText(launch, 1013, "Deutsch"));
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].file, "C:\\Games\\Velmora\\velmora_launcher.exe");
@@ -400,7 +400,7 @@ TEST_F(LauncherFlowTest, CancelAndClosingTheWindowQuitWithoutStartingAnything)
     EXPECT_EQ(other.getWindows().run(), 0);
 }
 
-TEST_F(LauncherFlowTest, CommandsWithoutControlsStartTheirProgramsFromTheBaseDirectory)
+TEST_F(LauncherFlowTest, CommandsStartTheirProgramsFromTheBaseDirectory)
 {
     const struct {
         int command;
@@ -439,8 +439,8 @@ TEST_F(LauncherFlowTest, CommandsWithoutControlsStartTheirProgramsFromTheBaseDir
         EXPECT_TRUE(fs::equivalent(recorded[0].directory, base()));
         EXPECT_EQ(local.getWindows().isQuitPosted(), c.quits);
         EXPECT_TRUE(isCurrentDirectory(c.backInModFolder ? base() / "mods/mymod" : base()));
-        // Without a mod list in the dialog, the mod change keeps the active mod.
-        EXPECT_EQ(testsupport::readFile(base() / "mods/active.txt"), "mymod\n");
+        // The mod list shows the active mod, so the mod change keeps it.
+        EXPECT_EQ(testsupport::readFile(base() / "mods/active.txt"), c.command == 1050 ? "mymod" : "mymod\n");
 
         localApp.reset();
         fs::current_path(base());

@@ -34,7 +34,8 @@ const char* const controlKeys[] = {
     "launcher_resolution", "launcher_graphics_level", "launcher_gfx_detail_level", "launcher_vertical_sync",
     "launcher_ok", "launcher_texture_detail_level", "launcher_anisotrophic_filtering", "launcher_antialiasing",
     "launcher_fullscreen", "launcher_extra_gamme_effects", "launcher_render_glow", "launcher_distortion_effects",
-    "launcher_high_quality_video", "launcher_sounds_enabled", "launcher_eax", "launcher_multiple_mice",
+    "launcher_high_quality_video", "launcher_sounds_enabled", "launcher_eax", "launcher_multiple_mice", "launcher_mod", "launcher_editor",
+    "launcher_editor_manual",
 };
 
 } // namespace

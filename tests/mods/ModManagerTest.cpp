@@ -58,22 +58,6 @@ struct ModManagerTest : ::testing::Test {
     }
 };
 
-// The folder of the two "Shared" mods that a scan meets later (enumeration order is the file
-// system's).
-std::string laterSharedFolder()
-{
-    tarnwick::filesystem::StandardPackage package;
-    tarnwick::filesystem::FileList list;
-    package.findFiles("mods", "*.*", list);
-    std::string later;
-    for (int i = 0; i < list.getDirCount("mods"); ++i) {
-        const std::string path = list.getDirName("mods", i);
-        if (path == "mods/first" || path == "mods/second")
-            later = path.substr(5);
-    }
-    return later;
-}
-
 } // namespace
 
 TEST_F(ModManagerTest, ModsAreNumberedByDisplayNameInByteOrder)
@@ -83,14 +67,29 @@ TEST_F(ModManagerTest, ModsAreNumberedByDisplayNameInByteOrder)
     ModManager mods;
 
     ASSERT_EQ(mods.getModCount(), 5);
-    const std::string shared = laterSharedFolder();
-    ASSERT_FALSE(shared.empty());
-    // "My Mod" < "Shared" < "Zeta" < "alpha": upper case sorts before lower case.
-    const char* folders[] = {"mymod", shared.c_str(), shared.c_str(), "zeta", "alpha"};
-    for (int i = 0; i < 5; ++i)
+    // "My Mod" < "Shared" < "Zeta" < "alpha": upper case sorts before lower case. The two
+    // "Shared" mods each keep their own folder, ordered by folder name.
+    const char* folders[] = {"mymod", "first", "second", "zeta", "alpha"};
+    const char* names[] = {"My Mod", "Shared", "Shared", "Zeta", "alpha"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(mods.getModFolderName(i), folders[i]) << i;
+        EXPECT_EQ(mods.getModDisplayName(i), names[i]) << i;
+    }
     EXPECT_EQ(mods.getModFolderName(-1), "");
     EXPECT_EQ(mods.getModFolderName(5), "");
+    EXPECT_EQ(mods.getModDisplayName(5), "");
+
+    // Either folder of a shared display name can be the active one.
+    for (const auto& [folder, index] : {std::pair<const char*, int>{"first", 1}, {"second", 2}}) {
+        writeFile("mods/active.txt", folder);
+        ModManager chosen;
+        EXPECT_EQ(chosen.getActiveModIndex(), index) << folder;
+        chosen.setActiveMod(index);
+        ModManager again;
+        EXPECT_EQ(again.getActiveModName(), folder);
+        EXPECT_EQ(again.getActiveModIndex(), index);
+    }
+    writeFile("mods/active.txt", "mymod");
 
     EXPECT_EQ(mods.getActiveModIndex(), 0);
     EXPECT_EQ(mods.getActiveModName(), "mymod");

@@ -27,6 +27,8 @@ bool HeadlessBackend::click(int templateId, int id)
     default:
         return false;
     }
+    // A button takes the focus when it is pressed with the mouse.
+    windows.setFocus(found->handle(), id);
     found->deliver(msg::command, makeFirstParam(id, notify::buttonClicked), 0);
     return true;
 }
@@ -55,6 +57,103 @@ bool HeadlessBackend::selectComboText(int templateId, int id, const std::string&
     return false;
 }
 
+bool HeadlessBackend::pickComboEntry(int templateId, int id, int index)
+{
+    HeadlessDialog* found = dialog(templateId);
+    HeadlessControl* box = found != nullptr ? found->findControl(id) : nullptr;
+    if (box == nullptr || box->kind != ControlKind::comboBox || !found->isVisible() || !box->visible ||
+        !box->enabled || index < 0 || index >= static_cast<int>(box->entries.size()))
+        return false;
+    windows.setFocus(found->handle(), id);
+    box->dropped = true;
+    found->deliver(msg::command, makeFirstParam(id, notify::comboDropDown), 0);
+    box->current = index;
+    box->dropped = false;
+    found->deliver(msg::command, makeFirstParam(id, notify::comboSelEndOk), 0);
+    found->deliver(msg::command, makeFirstParam(id, notify::comboCloseUp), 0);
+    found->deliver(msg::command, makeFirstParam(id, notify::comboSelChange), 0);
+    return true;
+}
+
+bool HeadlessBackend::pickComboText(int templateId, int id, const std::string& text)
+{
+    HeadlessControl* box = control(templateId, id);
+    if (box == nullptr)
+        return false;
+    for (std::size_t i = 0; i < box->entries.size(); ++i) {
+        if (box->entries[i].text == text)
+            return pickComboEntry(templateId, id, static_cast<int>(i));
+    }
+    return false;
+}
+
+bool HeadlessBackend::focusControl(int templateId, int id)
+{
+    HeadlessDialog* found = dialog(templateId);
+    HeadlessControl* target = found != nullptr ? found->findControl(id) : nullptr;
+    if (target == nullptr || !found->isVisible() || !target->visible || !target->enabled)
+        return false;
+    windows.setFocus(found->handle(), id);
+    return true;
+}
+
+HeadlessControl* HeadlessBackend::focusedCombo(HeadlessDialog*& shown)
+{
+    shown = windows.getShownDialog();
+    if (shown == nullptr || windows.getFocusDialog() != shown->handle())
+        return nullptr;
+    HeadlessControl* box = shown->findControl(windows.getFocusControl());
+    return box != nullptr && box->kind == ControlKind::comboBox ? box : nullptr;
+}
+
+bool HeadlessBackend::openList()
+{
+    HeadlessDialog* shown = nullptr;
+    HeadlessControl* box = focusedCombo(shown);
+    if (box == nullptr || box->dropped)
+        return false;
+    box->dropped = true;
+    shown->deliver(msg::command, makeFirstParam(box->id, notify::comboDropDown), 0);
+    return true;
+}
+
+bool HeadlessBackend::pressArrow(int step)
+{
+    HeadlessDialog* shown = nullptr;
+    HeadlessControl* box = focusedCombo(shown);
+    if (box == nullptr)
+        return false;
+    const int next = box->current < 0 ? 0 : box->current + step;
+    if (next < 0 || next >= static_cast<int>(box->entries.size()) || next == box->current)
+        return true;
+    box->current = next;
+    shown->deliver(msg::command, makeFirstParam(box->id, notify::comboSelChange), 0);
+    return true;
+}
+
+bool HeadlessBackend::pressTab()
+{
+    HeadlessDialog* shown = windows.getShownDialog();
+    if (shown == nullptr)
+        return false;
+    const std::vector<HeadlessControl>& all = shown->getControls();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (windows.getFocusDialog() == shown->handle() && all[i].id == windows.getFocusControl())
+            start = i + 1;
+    }
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        const HeadlessControl& next = all[(start + n) % all.size()];
+        const bool takesFocus = next.kind == ControlKind::comboBox || next.kind == ControlKind::autoCheckBox ||
+                                next.kind == ControlKind::pushButton || next.kind == ControlKind::defaultPushButton;
+        if (takesFocus && next.visible && next.enabled) {
+            windows.setFocus(shown->handle(), next.id);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HeadlessBackend::sendCommand(int templateId, int id, int notification)
 {
     HeadlessDialog* found = dialog(templateId);
@@ -66,7 +165,14 @@ bool HeadlessBackend::sendCommand(int templateId, int id, int notification)
 
 bool HeadlessBackend::pressEnter()
 {
-    HeadlessDialog* shown = windows.getShownDialog();
+    HeadlessDialog* shown = nullptr;
+    if (HeadlessControl* box = focusedCombo(shown); box != nullptr && box->dropped) {
+        box->dropped = false;
+        shown->deliver(msg::command, makeFirstParam(box->id, notify::comboSelEndOk), 0);
+        shown->deliver(msg::command, makeFirstParam(box->id, notify::comboCloseUp), 0);
+        return true;
+    }
+    shown = windows.getShownDialog();
     if (shown == nullptr)
         return false;
     const auto isButton = [](const HeadlessControl* control) {
@@ -92,7 +198,14 @@ bool HeadlessBackend::pressEnter()
 
 bool HeadlessBackend::pressEscape()
 {
-    HeadlessDialog* shown = windows.getShownDialog();
+    HeadlessDialog* shown = nullptr;
+    if (HeadlessControl* box = focusedCombo(shown); box != nullptr && box->dropped) {
+        box->dropped = false;
+        shown->deliver(msg::command, makeFirstParam(box->id, notify::comboSelEndCancel), 0);
+        shown->deliver(msg::command, makeFirstParam(box->id, notify::comboCloseUp), 0);
+        return true;
+    }
+    shown = windows.getShownDialog();
     if (shown == nullptr)
         return false;
     shown->deliver(msg::command, makeFirstParam(cmd::cancel, notify::buttonClicked), 0);

@@ -33,10 +33,29 @@ public:
     // of the right kind, and returns false (doing nothing) otherwise. The resulting message
     // is delivered at once, as a driver sending window messages would.
     // Clicking a check box toggles it before the click notification; a button sends its
-    // command with notification 0.
+    // command with notification 0. The clicked control takes the focus first (a combo box
+    // losing it reports that first).
     bool click(int templateId, int id);
-    // Makes entry index of a combo box current and sends the selection-changed notification.
+    // Makes entry index of a combo box current and sends the selection-changed notification,
+    // as a change on the closed list does (a driver sending the notification does the same).
     bool selectComboEntry(int templateId, int id, int index);
+    // A mouse pick: the combo box takes the focus, its list opens (drop-down notification), the
+    // entry becomes current, and the list closes with it (selection end ok, close-up, then
+    // selection changed: the order Wine's combo box sends them in).
+    bool pickComboEntry(int templateId, int id, int index);
+    bool pickComboText(int templateId, int id, const std::string& text);
+    // Gives a visible, enabled control the focus, as Alt plus its label's letter or Tab do.
+    bool focusControl(int templateId, int id);
+    // Alt+Down on the focused combo box: its list opens (drop-down notification).
+    bool openList();
+    // Down (step 1) or Up (step -1) on the focused combo box, open or closed: the next or
+    // previous entry becomes current with the selection-changed notification; nothing at
+    // either end of the list.
+    bool pressArrow(int step);
+    // Tab: the focus moves to the next visible, enabled control that can take it, in the
+    // template's table order (the real Tab order is launcher.rc's; these tests need only that
+    // the focus leaves a control).
+    bool pressTab();
     // The same for the first entry whose text equals text exactly.
     bool selectComboText(int templateId, int id, const std::string& text);
     // Sends a command message with this id and notification code to the dialog, whether or
@@ -48,6 +67,9 @@ public:
     // The keys that the Win32 dialog manager turns into commands of the shown dialog: Enter
     // clicks the focused push button, or else the enabled default push button; Esc sends
     // command 2. False (doing nothing) when no dialog is shown or Enter finds no button.
+    // On a focused combo box whose list is open, the combo box takes both keys itself: the
+    // list closes (Enter: selection end ok; Esc: selection end cancelled; then close-up) and
+    // no command is sent.
     bool pressEnter();
     bool pressEscape();
 
@@ -57,6 +79,9 @@ public:
     std::string comboSelection(int templateId, int id);
 
 private:
+    // The focused combo box of the shown dialog, or null.
+    HeadlessControl* focusedCombo(HeadlessDialog*& dialog);
+
     HeadlessWindowSystem windows;
     HeadlessControls controls;
     RecordingShell shell;

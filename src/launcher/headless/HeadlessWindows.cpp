@@ -232,9 +232,24 @@ HeadlessDialog* HeadlessWindowSystem::getShownDialog()
 
 void HeadlessWindowSystem::setFocus(DialogHandle dialog, int id)
 {
+    const DialogHandle previousDialog = focusDialog;
+    const int previousControl = focusControl;
     focusDialog = dialog;
     focusControl = dialog != nullptr ? id : 0;
     topLevel.hasFocus = dialog == nullptr;
+    if (previousDialog == focusDialog && previousControl == focusControl)
+        return;
+    HeadlessDialog* left = findDialog(previousDialog);
+    HeadlessControl* box = left != nullptr ? left->findControl(previousControl) : nullptr;
+    if (box == nullptr || box->kind != ControlKind::comboBox)
+        return;
+    if (box->dropped) {
+        box->dropped = false;
+        left->deliver(msg::command, makeFirstParam(previousControl, notify::comboSelEndCancel), 0);
+        left->deliver(msg::command, makeFirstParam(previousControl, notify::comboCloseUp), 0);
+    }
+    if (findDialog(previousDialog) == left)
+        left->deliver(msg::command, makeFirstParam(previousControl, notify::comboKillFocus), 0);
 }
 
 void HeadlessWindowSystem::registerDialog(HeadlessDialog* dialog)
@@ -401,6 +416,28 @@ void HeadlessControls::setFocus(DialogHandle dialog, int id)
 {
     if (control(dialog, id) != nullptr)
         windows.setFocus(dialog, id);
+}
+
+int HeadlessControls::getFocusedControl(DialogHandle dialog)
+{
+    return dialog != nullptr && windows.getFocusDialog() == dialog ? windows.getFocusControl() : 0;
+}
+
+void HeadlessControls::setVisible(DialogHandle dialog, int id, bool visible)
+{
+    HeadlessControl* found = control(dialog, id);
+    if (found == nullptr)
+        return;
+    found->visible = visible;
+    if (!visible && windows.getFocusDialog() == dialog && windows.getFocusControl() == id)
+        windows.setFocus(nullptr, 0);
+}
+
+bool HeadlessControls::isVisible(DialogHandle dialog, int id)
+{
+    HeadlessDialog* owner = windows.findDialog(dialog);
+    HeadlessControl* found = owner != nullptr ? owner->findControl(id) : nullptr;
+    return found != nullptr && found->visible && owner->isVisible();
 }
 
 void HeadlessControls::setEnabled(DialogHandle dialog, int id, bool enabled)

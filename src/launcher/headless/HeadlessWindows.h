@@ -29,6 +29,7 @@ struct HeadlessControl {
     bool enabled = true;
     std::vector<HeadlessComboEntry> entries; // combo boxes: in insertion order
     int current = comboError;                // combo boxes: current entry
+    bool dropped = false;                     // combo boxes: the list is open
     CheckState check = CheckState::unchecked; // check boxes
     std::string toolTip;                      // empty: no tooltip
 };
@@ -154,6 +155,9 @@ public:
     // top-level window then has it).
     DialogHandle getFocusDialog() const { return focusDialog; }
     int getFocusControl() const { return focusControl; }
+    // Moves the focus. A combo box that loses it closes an open list as Win32 does (selection
+    // end cancelled, then closed) and then reports the lost focus, each as a command
+    // notification to its dialog.
     void setFocus(DialogHandle dialog, int id);
 
     // Used by HeadlessDialog.
@@ -193,6 +197,11 @@ public:
     std::string getControlText(DialogHandle dialog, int id) override;
     void setControlText(DialogHandle dialog, int id, const std::string& text) override;
     void setFocus(DialogHandle dialog, int id) override;
+    int getFocusedControl(DialogHandle dialog) override;
+    // Hiding the control that has the focus leaves no control focused.
+    void setVisible(DialogHandle dialog, int id, bool visible) override;
+    // The control and its dialog are visible.
+    bool isVisible(DialogHandle dialog, int id) override;
     // Disabling the control that has the focus leaves no control focused.
     void setEnabled(DialogHandle dialog, int id, bool enabled) override;
     bool isEnabled(DialogHandle dialog, int id) override;

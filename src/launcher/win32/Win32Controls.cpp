@@ -187,6 +187,32 @@ void Win32ControlBackend::setFocus(DialogHandle dialog, int id)
         SetFocus(window);
 }
 
+int Win32ControlBackend::getFocusedControl(DialogHandle dialog)
+{
+    HWND focused = GetFocus();
+    HWND owner = static_cast<HWND>(dialog);
+    if (focused == nullptr || owner == nullptr)
+        return 0;
+    // A control's own child (the list of an open combo box) counts as the control.
+    while (focused != nullptr && GetParent(focused) != owner)
+        focused = GetParent(focused) != nullptr && GetParent(focused) != GetDesktopWindow() ? GetParent(focused)
+                                                                                              : nullptr;
+    return focused != nullptr ? GetDlgCtrlID(focused) : 0;
+}
+
+void Win32ControlBackend::setVisible(DialogHandle dialog, int id, bool visible)
+{
+    HWND window = control(dialog, id);
+    if (window != nullptr)
+        ShowWindow(window, visible ? SW_SHOW : SW_HIDE);
+}
+
+bool Win32ControlBackend::isVisible(DialogHandle dialog, int id)
+{
+    HWND window = control(dialog, id);
+    return window != nullptr && IsWindowVisible(window) != FALSE;
+}
+
 void Win32ControlBackend::setEnabled(DialogHandle dialog, int id, bool enabled)
 {
     HWND window = control(dialog, id);

@@ -34,6 +34,11 @@ public:
     std::string getControlText(DialogHandle dialog, int id) override;
     void setControlText(DialogHandle dialog, int id, const std::string& text) override;
     void setFocus(DialogHandle dialog, int id) override;
+    // GetFocus, when the focused window is a control of this dialog: its id.
+    int getFocusedControl(DialogHandle dialog) override;
+    // ShowWindow (SW_SHOW / SW_HIDE) / IsWindowVisible.
+    void setVisible(DialogHandle dialog, int id, bool visible) override;
+    bool isVisible(DialogHandle dialog, int id) override;
     // EnableWindow / IsWindowEnabled.
     void setEnabled(DialogHandle dialog, int id, bool enabled) override;
     bool isEnabled(DialogHandle dialog, int id) override;

@@ -13,7 +13,10 @@ namespace tarnwick::launcher::win32 {
 
 namespace {
 
-// The size of the display-mode record as the enumeration has always been asked for it.
+// The record size handed to the enumeration in dmSize: 156 bytes, the layout up to the panning
+// fields that every supported Windows version knows. The size tells the system which fields
+// the caller has room for; it fills the size and frequency fields the mode list reads and
+// never writes past that size, whatever newer fields a later header declares.
 constexpr WORD displayModeRecordSize = 156;
 static_assert(sizeof(DEVMODEA) >= displayModeRecordSize, "DEVMODEA smaller than the record asked for");
 

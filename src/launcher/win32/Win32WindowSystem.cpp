@@ -112,7 +112,9 @@ bool Win32WindowSystem::createTopLevelWindow(const std::string& caption, int ico
     if (!registerWindowClass(module, iconId))
         return false;
 
-    // Each half is taken separately, truncating, as the window has always been placed.
+    // Each half is taken separately, truncating (not (screen - width) / 2): the headless back end
+    // computes the same expression, so both put the window on the same pixel for odd sizes,
+    // and the placement tests of either back end compare exact positions.
     RECT rect{};
     rect.left = GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2;
     rect.top = GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
