@@ -3,8 +3,8 @@
 // also the writer's speed. Prints MB/s (median of the runs) and the two ratios, warm (repeated
 // runs in one process) with and without the destruction of the tree, and cold: the first
 // parse in a fresh process of this program, read and destruction timed. Also the memory the
-// tree holds beyond the input: the heap bytes in use (malloc's own count, mapped blocks
-// included) after the read minus those before it, per byte of input.
+// tree holds beyond the input: the bytes in use (malloc's own count, and memory mapped outside
+// the heap) after the read minus those before it, per byte of input.
 #include "filesystem/Streams.h"
 #include "parser/Parser.h"
 
@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -119,11 +120,23 @@ Content generate(std::size_t targetBytes)
     return content;
 }
 
-// Heap bytes in use: small blocks and mapped ones.
+// Memory in use: the heap's blocks in use (small and mapped ones), plus anonymous memory mapped
+// outside the heap (the arena's huge-page blocks): the growth of the data segment and mappings
+// that the heap did not take from the system itself.
 double heapBytesInUse()
 {
     const struct mallinfo2 info = ::mallinfo2();
-    return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+    const double inUse = static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+    const double heapFromSystem = static_cast<double>(info.arena) + static_cast<double>(info.hblkhd);
+    unsigned long pages[7] = {};
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu %lu %lu %lu %lu %lu %lu", &pages[0], &pages[1], &pages[2], &pages[3], &pages[4],
+                        &pages[5], &pages[6]) != 7)
+            pages[5] = 0;
+        std::fclose(statm);
+    }
+    const double dataBytes = static_cast<double>(pages[5]) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    return inUse + (dataBytes - heapFromSystem);
 }
 
 double median(std::vector<double> values)

@@ -31,8 +31,8 @@ GameLocaleManager::GameLocaleManager()
         // The dialogs show only Gui texts: the Speech and Subtitles banks (megabytes of text
         // in a real game) are opened now and read on a thread of their own once the instance
         // is made (see getLocaleManager), while the window is built. With banks of 2 MB and
-        // 4 MB, bench/startup_bench.cpp measured the start-up's main thread at ... ms instead of
-        // ... ms.
+        // 4 MB, bench/startup_bench.cpp measured the start-up's main thread at 5 to 6 ms
+        // instead of 151 to 193 ms (the same as with the demo's small banks).
         loadFirstBanks(BANK_GUI + 1);
     } catch (const std::exception&) {
         util::Logger::getInstance().error(
