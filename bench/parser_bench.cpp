@@ -2,12 +2,17 @@
 // floor (memchr over the same buffer) and Boost.PropertyTree's INFO reader on the same content;
 // also the writer's speed. Prints MB/s (median of the runs) and the two ratios, warm (repeated
 // runs in one process) with and without the destruction of the tree, and cold: the first
-// parse in a fresh process of this program, read and destruction timed.
+// parse in a fresh process of this program, read and destruction timed. Also the memory the
+// tree holds beyond the input: the bytes in use (malloc's own count, and memory mapped outside
+// the heap) after the read minus those before it, per byte of input.
 #include "filesystem/Streams.h"
 #include "parser/Parser.h"
 
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +120,25 @@ Content generate(std::size_t targetBytes)
     return content;
 }
 
+// Memory in use: the heap's blocks in use (small and mapped ones), plus anonymous memory mapped
+// outside the heap (the arena's huge-page blocks): the growth of the data segment and mappings
+// that the heap did not take from the system itself.
+double heapBytesInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    const double inUse = static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+    const double heapFromSystem = static_cast<double>(info.arena) + static_cast<double>(info.hblkhd);
+    unsigned long pages[7] = {};
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu %lu %lu %lu %lu %lu %lu", &pages[0], &pages[1], &pages[2], &pages[3], &pages[4],
+                        &pages[5], &pages[6]) != 7)
+            pages[5] = 0;
+        std::fclose(statm);
+    }
+    const double dataBytes = static_cast<double>(pages[5]) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    return inUse + (dataBytes - heapFromSystem);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -207,18 +231,21 @@ std::size_t splitLines(const std::string& text, std::size_t& lineBytes)
 // The child's side of the cold measurement: in this fresh process, one floor run and then
 // the first parse of the process (a new Parser and stream extraction into it; then, timed on
 // its own, its destruction).
-// Appends one line to resultPath: floor, read and destroy, each as wall and CPU seconds.
+// Appends one line to resultPath: floor, read and destroy, each as wall and CPU seconds, and
+// the heap bytes the tree held per input byte.
 int runFreshProcess(const char* resultPath)
 {
     const Content content = generate(20u * 1000u * 1000u);
     std::size_t lineBytes = 0;
     Timing floor = timed([&] { splitLines(content.text, lineBytes); });
     std::unique_ptr<tarnwick::editor::Parser> parser;
+    const double heapBefore = heapBytesInUse();
     Timing read = timed([&] {
         parser = std::make_unique<tarnwick::editor::Parser>(false, false);
         tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
         in >> *parser;
     });
+    const double heldPerByte = (heapBytesInUse() - heapBefore) / static_cast<double>(content.text.size());
     Timing destroy = timed([&] { parser.reset(); });
     if (lineBytes == 0) {
         return 1;
@@ -227,14 +254,14 @@ int runFreshProcess(const char* resultPath)
     if (file == nullptr) {
         return 1;
     }
-    std::fprintf(file, "%.9f %.9f %.9f %.9f %.9f %.9f\n", floor.wall, floor.cpu, read.wall, read.cpu, destroy.wall,
-                 destroy.cpu);
+    std::fprintf(file, "%.9f %.9f %.9f %.9f %.9f %.9f %.6f\n", floor.wall, floor.cpu, read.wall, read.cpu, destroy.wall,
+                 destroy.cpu, heldPerByte);
     return std::fclose(file) == 0 ? 0 : 1;
 }
 
 // Cold figures: one fresh process of this program per run, one after the other.
 struct FreshRuns {
-    std::vector<double> floorWall, floorCpu, readWall, readCpu, destroyWall, destroyCpu;
+    std::vector<double> floorWall, floorCpu, readWall, readCpu, destroyWall, destroyCpu, heldPerByte;
 };
 
 FreshRuns runFreshProcesses(const char* program, int count)
@@ -252,7 +279,9 @@ FreshRuns runFreshProcesses(const char* program, int count)
     }
     std::ifstream results(resultPath);
     Timing floor, read, destroy;
-    while (results >> floor.wall >> floor.cpu >> read.wall >> read.cpu >> destroy.wall >> destroy.cpu) {
+    double held = 0;
+    while (results >> floor.wall >> floor.cpu >> read.wall >> read.cpu >> destroy.wall >> destroy.cpu >> held) {
+        runs.heldPerByte.push_back(held);
         runs.floorWall.push_back(floor.wall);
         runs.floorCpu.push_back(floor.cpu);
         runs.readWall.push_back(read.wall);
@@ -316,11 +345,13 @@ int main(int argc, char** argv)
               [&] { tree.reset(); }};
 
     // The writer: the parsed tree into a string stream (one flush per line, as always).
+    const double heapBeforeWritten = heapBytesInUse();
     tarnwick::editor::Parser written(false, false);
     {
         tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
         in >> written;
     }
+    const double warmHeldPerByte = (heapBytesInUse() - heapBeforeWritten) / static_cast<double>(content.text.size());
     std::size_t writtenBytes = 0;
     std::unique_ptr<std::ostringstream> out;
     Task write{[&] { out = std::make_unique<std::ostringstream>(); }, [&] { *out << written; },
@@ -381,7 +412,10 @@ int main(int argc, char** argv)
     freshRow("Parser read", fresh.readWall, fresh.readCpu);
     freshRow("Parser destroy", fresh.destroyWall, fresh.destroyCpu);
     freshRow("Parser read + destroy", freshWall, freshCpu);
-    std::printf("cold Parser read + destroy vs cold floor: 1/%.2f of the floor (wall), 1/%.2f (CPU)\n",
+    std::printf("cold Parser read + destroy vs cold floor: 1/%.2f of the floor (wall), 1/%.2f (CPU)   [goal >= 1/10]\n",
                 median(freshWall) / median(fresh.floorWall), median(freshCpu) / median(fresh.floorCpu));
+    std::printf("\nmemory held by the tree beyond the input, per input byte: cold %.2f (median of %zu processes), "
+                "%.2f in this process   [goal <= 2]\n",
+                median(fresh.heldPerByte), fresh.heldPerByte.size(), warmHeldPerByte);
     return lineBytes == 0 ? 1 : 0;
 }

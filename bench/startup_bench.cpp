@@ -1,6 +1,6 @@
 // Benchmark of the launcher's start-up sequence on the headless back end: processor time of
-// LauncherApp's construction on the demo game directory and on a copy whose four data packages
-// hold 50,000 members each, the processor time the launcher uses per second while idle, and
+// LauncherApp's construction on the demo game directory, on a copy whose four data packages
+// hold 50,000 members each and on a copy with large Speech and Subtitles banks, the processor time the launcher uses per second while idle, and
 // how soon the idle loader thread serves a queued request.
 //
 // Every figure is the median of fresh processes (this program starts itself again for each
@@ -8,7 +8,8 @@
 // the processor time of the whole process (every thread) from entering main to the end of the
 // sequence, including the wait for every archive index; thread figures show how much of it
 // ran on the thread that builds the window. A warm figure (the sequence repeated inside one
-// process, caches and memory reused) is printed beside it.
+// process, caches and memory reused) is printed beside it, and the processor time of the whole
+// process once the text banks that the locale manager reads on a thread of its own are in.
 //
 // Run: cmake --preset release && cmake --build --preset release --target bench_startup_bench
 //      && build/release/bench/bench_startup_bench [--runs N] [--idle-seconds S] [--games DIR]
@@ -18,6 +19,7 @@
 #include "launcher/LauncherApp.h"
 #include "launcher/headless/HeadlessBackend.h"
 #include "launcher/headless/HeadlessProcess.h"
+#include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 
 #include <minizip/unzip.h>
@@ -50,7 +52,10 @@ namespace {
 
 constexpr int membersPerArchive = 50000;
 // Bumped whenever the generated directory changes, so that an older copy is made again.
-constexpr const char* stampText = "startup-games v1 50000";
+constexpr const char* stampText = "startup-games v2 50000 banks 2+4 MB";
+// Sizes of the generated Speech and Subtitles bank files of the large-banks game, per language.
+constexpr std::size_t speechBytes = 2u * 1000u * 1000u;
+constexpr std::size_t subtitleBytes = 4u * 1000u * 1000u;
 
 double cpuMilliseconds(clockid_t clock)
 {
@@ -157,6 +162,58 @@ bool writeLargeArchive(const fs::path& source, const fs::path& target, int archi
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+const char* const sentenceWords[] = {
+    "the",   "moon",   "rises", "over",  "tower", "lamp",   "stairs",  "night", "we",     "must",   "find",
+    "a",     "way",    "north", "before", "winter", "comes", "my",     "old",   "friend", "never",  "trust",
+    "those", "who",    "walk",  "alone", "river", "bridge", "is",      "gone",  "bring",  "lantern", "and",
+    "rope",  "quickly", "they", "are",   "coming", "back",  "through", "gate",  "Ostel",  "Mira",   "listen"};
+
+// A bank file in the launcher's text format: keys line_<n> with sentences of 4 to 24 words
+// (about 15 on average, as spoken lines and subtitles run), every thirtieth text (about 3%)
+// holding a reference to an earlier key of the same file or to the game's title. Deterministic
+// for a given seed; stops at the first line that reaches bytes.
+std::string bankText(const std::string& prefix, std::size_t bytes, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string text = "// Generated bank for the start-up benchmark.\n\n";
+    text.reserve(bytes + 256);
+    for (int n = 0; text.size() < bytes; ++n) {
+        text += prefix;
+        text += std::to_string(n);
+        text += " = ";
+        const int words = 4 + static_cast<int>(random() % 21);
+        for (int w = 0; w < words; ++w) {
+            if (w > 0)
+                text += ' ';
+            text += sentenceWords[random() % (sizeof sentenceWords / sizeof sentenceWords[0])];
+        }
+        if (n > 0 && n % 30 == 0) {
+            text += random() % 2 == 0 ? " $(GameTitle)" : " $(" + prefix + std::to_string(random() % n) + ")";
+        }
+        text += ".\n";
+    }
+    return text;
+}
+
+// Loose speech.txt and subtitles.txt of every language of the demo under dir/data/locale,
+// which the game directory's own files give priority over the archives.
+bool writeLargeBanks(const fs::path& dir)
+{
+    unsigned seed = 77;
+    for (const char* id : {"en", "de", "fr"}) {
+        const fs::path folder = dir / "data" / "locale" / id;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        std::ofstream speech(folder / "speech.txt", std::ios::binary);
+        speech << bankText("speech_line_", speechBytes, seed++);
+        std::ofstream subtitles(folder / "subtitles.txt", std::ios::binary);
+        subtitles << bankText("subtitle_line_", subtitleBytes, seed++);
+        if (!speech || !subtitles)
+            return false;
+    }
+    return true;
+}
+
 bool copyDirectory(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
@@ -167,7 +224,8 @@ bool copyDirectory(const fs::path& from, const fs::path& to)
 }
 
 // <dir>/demo: a copy of the prepared demo game; <dir>/4x50k: the same with four archives of
-// 50,000 members each. Made again only when the stamp is missing or older.
+// 50,000 members each; <dir>/banks: the demo with loose Speech and Subtitles bank files of
+// 2 MB and 4 MB per language. Made again only when the stamp is missing or older.
 bool prepareGames(const fs::path& dir)
 {
     const fs::path stamp = dir / "stamp.txt";
@@ -175,7 +233,7 @@ bool prepareGames(const fs::path& dir)
         std::ifstream in(stamp);
         std::string text;
         std::getline(in, text);
-        if (text == stampText && fs::exists(dir / "demo") && fs::exists(dir / "4x50k"))
+        if (text == stampText && fs::exists(dir / "demo") && fs::exists(dir / "4x50k") && fs::exists(dir / "banks"))
             return true;
     }
     const fs::path demo(DEMO_GAME_DIR);
@@ -183,9 +241,10 @@ bool prepareGames(const fs::path& dir)
         std::printf("the demo game directory %s is missing: build the demo_game target first\n", demo.c_str());
         return false;
     }
-    std::printf("preparing %s (4 x %d members)...\n", dir.c_str(), membersPerArchive);
+    std::printf("preparing %s (4 x %d members; banks of 2 + 4 MB per language)...\n", dir.c_str(), membersPerArchive);
     std::fflush(stdout);
-    if (!copyDirectory(demo, dir / "demo") || !copyDirectory(demo, dir / "4x50k"))
+    if (!copyDirectory(demo, dir / "demo") || !copyDirectory(demo, dir / "4x50k") || !copyDirectory(demo, dir / "banks") ||
+        !writeLargeBanks(dir / "banks"))
         return false;
     for (int n = 1; n <= 4; ++n) {
         const std::string archive = "data" + std::to_string(n) + ".vdz";
@@ -205,6 +264,7 @@ struct StartupSample {
     double processCpu = 0; // every thread, entering main to the end of the sequence
     double mainCpu = 0;    // the thread that runs the sequence
     double wall = 0;
+    double allWork = 0;    // every thread, once the text banks read in the background are in too
 };
 
 // Runs the sequence in the current directory and waits until every package can answer.
@@ -219,6 +279,8 @@ StartupSample runStartup(double processCpuStart, double mainCpuStart, std::chron
         sample.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         sample.processCpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
         sample.mainCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
+        game::getLocaleManager()->finishLoading();
+        sample.allWork = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
     }
     return sample;
 }
@@ -283,7 +345,7 @@ int childMain(const std::string& mode, double idleSeconds)
         return 0;
     }
     const StartupSample s = runStartup(processStart, mainStart, wallStart);
-    std::printf("%.4f %.4f %.4f\n", s.processCpu, s.mainCpu, s.wall);
+    std::printf("%.4f %.4f %.4f %.4f\n", s.processCpu, s.mainCpu, s.wall, s.allWork);
     return 0;
 }
 
@@ -342,31 +404,35 @@ int main(int argc, char** argv)
     struct Game {
         const char* label;
         fs::path dir;
-        std::vector<double> processCpu, mainCpu, wall;
+        std::vector<double> processCpu, mainCpu, wall, allWork;
         double warm = 0;
     };
-    std::vector<Game> list = {{"demo", games / "demo", {}, {}, {}, 0}, {"4x50k", games / "4x50k", {}, {}, {}, 0}};
+    std::vector<Game> list = {{"demo", games / "demo", {}, {}, {}, {}, 0},
+                              {"4x50k", games / "4x50k", {}, {}, {}, {}, 0},
+                              {"banks", games / "banks", {}, {}, {}, {}, 0}};
     std::printf("startup_bench: %d fresh processes per directory, interleaved; medians in ms\n", runs);
     int failures = 0;
     for (int r = 0; r < runs; ++r) {
         for (Game& game : list) {
-            double p = 0, m = 0, w = 0;
+            double p = 0, m = 0, w = 0, a = 0;
             const std::string out = runChild(self, game.dir, "startup", 0);
-            if (std::sscanf(out.c_str(), "%lf %lf %lf", &p, &m, &w) != 3) {
+            if (std::sscanf(out.c_str(), "%lf %lf %lf %lf", &p, &m, &w, &a) != 4) {
                 ++failures;
                 continue;
             }
             game.processCpu.push_back(p);
             game.mainCpu.push_back(m);
             game.wall.push_back(w);
+            game.allWork.push_back(a);
         }
     }
     for (Game& game : list)
         game.warm = std::atof(runChild(self, game.dir, "warm", 0).c_str());
     for (const Game& game : list) {
         std::printf("  %-6s start-up CPU (all threads) %7.2f ms   [main thread %7.2f ms, elapsed %7.2f ms]   warm "
-                    "in-process %7.2f ms\n",
-                    game.label, median(game.processCpu), median(game.mainCpu), median(game.wall), game.warm);
+                    "in-process %7.2f ms   with the banks read in the background %7.2f ms\n",
+                    game.label, median(game.processCpu), median(game.mainCpu), median(game.wall), game.warm,
+                    median(game.allWork));
     }
     const double big = median(list[1].processCpu);
     std::printf("  goal: 4x50k start-up CPU <= 80 ms  %s\n", big <= 80 ? "met" : "MISSED");

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Start-up benchmark under Wine: the time from process creation to a visible launch dialog of
 # velmora_launcher.exe, against a bare program that only shows one dialog from a resource
-# template (built here with the same MinGW toolchain and flags), on the demo game directory
-# and on a copy whose four data packages hold 50,000 members each. A third program, the window
+# template (built here with the same MinGW toolchain and flags), on the demo game directory,
+# on a copy whose four data packages hold 50,000 members each, and on a copy with loose Speech
+# and Subtitles banks of 2 MB and 4 MB per language (generated deterministically by
+# bench_startup_bench --prepare: sentences of 4 to 24 words, about 3% of them with a "$(key)"
+# reference). A third program, the window
 # floor (bench/startup/window_floor.cpp), shows the launcher's own windows from its own
 # resources and does nothing else: the launcher's time over the floor's is what the launcher's
 # work adds to what its windows cost. The programs run interleaved, in a Wine prefix and an
@@ -62,7 +65,7 @@ fi
 "$cxx" -O2 -static -o "$out/startup_driver.exe" "$root/bench/startup/startup_driver.cpp"
 
 "$root/build/release/bench/bench_startup_bench" --prepare "$out/games"
-for game in demo 4x50k; do
+for game in demo 4x50k banks; do
   cp "$launcher" "$out/games/$game/velmora_launcher.exe"
 done
 
@@ -85,7 +88,7 @@ fi
 windows() { echo "Z:${1//\//\\}"; }
 echo "startup_wine: $rounds rounds, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 "$wine" "$out/startup_driver.exe" "$rounds" "$(windows "$out/bare")" "floor=$(windows "$out/floor/window_floor.exe")" \
-  "demo=$(windows "$out/games/demo")" "4x50k=$(windows "$out/games/4x50k")"
+  "demo=$(windows "$out/games/demo")" "4x50k=$(windows "$out/games/4x50k")" "banks=$(windows "$out/games/banks")"
 
 # Nanoseconds on a processor of every thread of a process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }

@@ -7,6 +7,7 @@
 #include "filesystem/ZipPackage.h"
 
 #include "FuzzSupport.h"
+#include "ZipWalkCompare.h"
 
 #include <cstddef>
 #include <cstdint>

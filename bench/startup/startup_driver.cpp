@@ -202,22 +202,21 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    // Each program against the bare one and, when a window floor was measured, each launcher
+    // against the floor (what the launcher's own work adds to what its windows cost).
+    const Game* floor = nullptr;
+    for (const Game& game : games) {
+        if (game.label == "floor" && !game.launcher.empty())
+            floor = &game;
+    }
     std::printf("\nmedians over %d rounds (creation to visible dialog):\n", rounds);
     for (const Game& game : games) {
         const double l = median(game.launcher), b = median(game.bare);
-        std::printf("  %-6s program %8.1f ms  bare %8.1f ms  ratio of medians %.2f  median of round ratios %.2f\n",
+        std::printf("  %-6s program %8.1f ms  bare %8.1f ms  ratio of medians %.2f  median of round ratios %.2f",
                     game.label.c_str(), l, b, b > 0 ? l / b : 0, median(game.ratios));
-    }
-
-    // The launcher's own share: its medians against the window floor's, when one was measured.
-    for (const Game& floor : games) {
-        if (floor.label != "floor" || floor.launcher.empty())
-            continue;
-        for (const Game& game : games) {
-            if (&game != &floor && !game.launcher.empty())
-                std::printf("  %-6s launcher / window floor: ratio of medians %.2f\n", game.label.c_str(),
-                            median(game.launcher) / median(floor.launcher));
-        }
+        if (floor != nullptr && &game != floor && !game.launcher.empty())
+            std::printf("  / window floor %.2f", l / median(floor->launcher));
+        std::printf("\n");
     }
 
     if (failures > 0)

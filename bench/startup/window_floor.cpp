@@ -2,16 +2,42 @@
 // is built from the launcher's own resources (both dialog templates, logo, icon and manifest,
 // hence the same common controls) and assembles them as the launcher does: the top-level window
 // of the same class style, frame style and size, shown and focused at once; the launch dialog and
-// the advanced dialog created hidden as its children; the window fitted to the launch dialog; the
-// launch dialog shown. No game data is read and no control is filled or localized, so its start-up
-// is what these windows cost, and the launcher's time above it is what the launcher itself adds.
+// the advanced dialog created hidden as its children, with a dialog procedure that behaves as the
+// launcher's (no focus set at WM_INITDIALOG, the dialogs stretched to the client area on WM_SIZE);
+// the window fitted to the launch dialog; the launch dialog shown, its default button focused and
+// the keyboard cues on. No game data is read and no control is filled or localized, so its
+// start-up is what these windows cost, and the launcher's time above it is what the launcher
+// itself adds.
 #include <windows.h>
 
 namespace {
 
-INT_PTR CALLBACK dialogProc(HWND, UINT message, WPARAM, LPARAM)
+// Set when a dialog has seen WM_INITDIALOG: from then on it is anchored, as the launcher does.
+bool initialised[2] = {};
+
+// As the launcher's dialog procedure: FALSE for every message (so the dialog manager sets no
+// focus of its own at WM_INITDIALOG), and on WM_SIZE after the initialisation the dialog is
+// stretched to its parent's client area.
+INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM, LPARAM second)
 {
-    return message == WM_INITDIALOG ? TRUE : FALSE;
+    bool* ready = reinterpret_cast<bool*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, second);
+        *reinterpret_cast<bool*>(second) = true;
+    } else if (message == WM_SIZE && ready != nullptr && *ready) {
+        for (int pass = 0; pass < 16; ++pass) {
+            HWND parent = GetParent(dialog);
+            if (parent == nullptr || IsIconic(parent))
+                break;
+            RECT client{}, outer{};
+            GetClientRect(parent, &client);
+            GetWindowRect(dialog, &outer);
+            if (outer.right - outer.left == client.right && outer.bottom - outer.top == client.bottom)
+                break;
+            MoveWindow(dialog, 0, 0, client.right, client.bottom, TRUE);
+        }
+    }
+    return FALSE;
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM first, LPARAM second)
@@ -43,8 +69,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     ShowWindow(top, SW_SHOWNORMAL);
     SetFocus(top);
 
-    HWND launch = CreateDialogParamW(instance, MAKEINTRESOURCEW(102), top, dialogProc, 0);
-    CreateDialogParamW(instance, MAKEINTRESOURCEW(107), top, dialogProc, 0);
+    HWND launch = CreateDialogParamW(instance, MAKEINTRESOURCEW(102), top, dialogProc,
+                                     reinterpret_cast<LPARAM>(&initialised[0]));
+    CreateDialogParamW(instance, MAKEINTRESOURCEW(107), top, dialogProc, reinterpret_cast<LPARAM>(&initialised[1]));
 
     RECT dialog{}, outer{}, client{};
     GetWindowRect(launch, &dialog);
@@ -55,6 +82,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     MoveWindow(top, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width,
                height, TRUE);
     ShowWindow(launch, SW_SHOW);
+    // The launcher then gives the focus to the default button and shows the keyboard cues.
+    const LRESULT defaultId = SendMessageW(launch, DM_GETDEFID, 0, 0);
+    HWND first = HIWORD(defaultId) == DC_HASDEFID ? GetDlgItem(launch, LOWORD(defaultId)) : nullptr;
+    if (first == nullptr)
+        first = GetNextDlgTabItem(launch, nullptr, FALSE);
+    if (first != nullptr)
+        SendMessageW(launch, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    SendMessageW(launch, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -129,7 +129,10 @@ void FilePackageManager::runLoader()
             // No timed wake-ups: an idle loader costs nothing. queueLock is held once here,
             // so the wait releases it completely.
             std::unique_lock<std::recursive_mutex> hold(queueLock);
-            wakeLoader.wait(hold, [this] { return stopRequested || !loadQueue.empty(); });
+            wakeLoader.wait(hold, [this] {
+                ++loaderWakeUps;
+                return stopRequested || !loadQueue.empty();
+            });
             if (stopRequested)
                 return;
             inFlight = std::move(loadQueue.front());

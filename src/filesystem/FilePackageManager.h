@@ -64,6 +64,10 @@ public:
     // delivered, or found missing, empty or withdrawn). Withdrawn requests that were still
     // queued are never taken. Lets callers wait until the loader has served what they queued.
     std::uint64_t getLoaderCycles() const { return loaderCycles.load(); }
+    // Number of times the loader has looked at its queue: once when it starts, then once per
+    // wake-up (a request, the stop request, or a spurious wake-up of its wait). An idle loader
+    // does not add to it.
+    std::uint64_t getLoaderWakeUps() const { return loaderWakeUps.load(); }
 
 private:
     void runLoader();
@@ -85,6 +89,7 @@ private:
     std::condition_variable_any wakeLoader;
     bool stopRequested = false;
     std::atomic<std::uint64_t> loaderCycles{0};
+    std::atomic<std::uint64_t> loaderWakeUps{0};
     std::thread loader;
 };
 

@@ -1,5 +1,5 @@
-// The two walks over an archive's central directory: records parsed directly from a bounded
-// window of the file, and the reader's own member-by-member walk.
+// The walk over an archive's central directory: records parsed directly from a bounded window
+// of the file.
 //
 // The direct walk does, record by record, what the reader does when the index steps to the
 // next member and asks for its name (1023 bytes of buffer, no extra field, no comment): the
@@ -7,7 +7,8 @@
 // scanned for a ZIP64 block, which replaces a size or offset of 0xFFFFFFFF with its 64-bit
 // value (and, as in the reader, is not skipped past when it holds more); a read that would
 // go past the end of the file ends the walk. The next record lies at 46 + name + extra +
-// comment bytes further. The reader's walk calls its I/O layer once per field; with this walk
+// comment bytes further. The reader's own member-by-member walk (kept in the tests as the
+// reference this one must equal) calls its I/O layer once per field; with this walk
 // (and the one-probe insert of ZipIndex) the start-up of bench/startup_bench.cpp on four
 // archives of 50,000 members took 149 ms of processor time instead of 333 ms.
 #include "filesystem/ZipDirectory.h"
@@ -169,6 +170,58 @@ ZipDirectoryStart findDirectoryStart(unzFile handle, const ZipFileIo& io)
 
 namespace {
 
+// Byte offsets of the fields of a central directory record that the walk reads; the name,
+// the extra field and the comment follow the fixed part in that order.
+namespace field {
+constexpr std::size_t compressedSize = 20;
+constexpr std::size_t size = 24;
+constexpr std::size_t nameLength = 28;
+constexpr std::size_t extraLength = 30;
+constexpr std::size_t commentLength = 32;
+constexpr std::size_t localHeader = 42;
+} // namespace field
+
+// The three fields of a record that a ZIP64 block may replace.
+struct RecordSizes {
+    std::uint64_t size;
+    std::uint64_t compressedSize;
+    std::uint64_t localHeader;
+};
+
+// Scans the extra field of extraLength bytes at offset for a ZIP64 block and, where the reader
+// applies them, takes its 64-bit values for the fields that hold 0xFFFFFFFF (size, compressed
+// size, local header offset, in that order). Like the reader, it reads such a block from its
+// start but does not skip past it, so the scan goes on at whatever follows the values it read.
+// False when a block header or value lies beyond the end of the file: the walk ends there.
+bool applyZip64Block(Window& window, std::uint64_t offset, std::uint32_t extraLength, bool zip64Sizes,
+                     RecordSizes& sizes)
+{
+    std::uint64_t at = offset;
+    for (std::uint32_t scanned = 0; scanned < extraLength;) {
+        const unsigned char* header = window.at(at, 4);
+        if (header == nullptr)
+            return false;
+        const std::uint32_t id = le16(header);
+        const std::uint32_t dataSize = le16(header + 2);
+        at += 4;
+        if (id == 0x0001) {
+            for (std::uint64_t* value : {&sizes.size, &sizes.compressedSize, &sizes.localHeader}) {
+                if (!zip64Sizes || *value != notInField)
+                    continue;
+                const unsigned char* bytes = window.at(at, 8);
+                if (bytes == nullptr)
+                    return false;
+                *value = le64(bytes);
+                at += 8;
+            }
+        } else {
+            at += dataSize;
+        }
+        scanned += 4 + dataSize;
+    }
+    return true;
+}
+
 void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
 {
     Window window(io);
@@ -180,12 +233,11 @@ void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
         const unsigned char* record = window.at(offset, fixedBytes);
         if (record == nullptr || le32(record) != recordSignature)
             return;
-        std::uint64_t compressedSize = le32(record + 20);
-        std::uint64_t size = le32(record + 24);
-        const std::uint32_t nameLength = le16(record + 28);
-        const std::uint32_t extraLength = le16(record + 30);
-        const std::uint32_t commentLength = le16(record + 32);
-        std::uint64_t localHeader = le32(record + 42);
+        RecordSizes sizes{le32(record + field::size), le32(record + field::compressedSize),
+                          le32(record + field::localHeader)};
+        const std::uint32_t nameLength = le16(record + field::nameLength);
+        const std::uint32_t extraLength = le16(record + field::extraLength);
+        const std::uint32_t commentLength = le16(record + field::commentLength);
         const std::uint64_t advance = fixedBytes + nameLength + extraLength + commentLength;
 
         // The name: up to the buffer's 1023 bytes. Fetched before the extra field, as the
@@ -194,41 +246,16 @@ void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
         const std::uint64_t nameOffset = offset + fixedBytes;
         if (nameRead > 0 && window.at(nameOffset, nameRead) == nullptr)
             return;
+        if (extraLength != 0 && !applyZip64Block(window, nameOffset + nameLength, extraLength, zip64Sizes, sizes))
+            return;
 
-        if (extraLength != 0) {
-            std::uint64_t at = nameOffset + nameLength;
-            for (std::uint32_t scanned = 0; scanned < extraLength;) {
-                const unsigned char* header = window.at(at, 4);
-                if (header == nullptr)
-                    return;
-                const std::uint32_t id = le16(header);
-                const std::uint32_t dataSize = le16(header + 2);
-                at += 4;
-                if (id == 0x0001) {
-                    // The block is read from its start but never skipped past.
-                    for (std::uint64_t* field : {&size, &compressedSize, &localHeader}) {
-                        if (!zip64Sizes || *field != notInField)
-                            continue;
-                        const unsigned char* value = window.at(at, 8);
-                        if (value == nullptr)
-                            return;
-                        *field = le64(value);
-                        at += 8;
-                    }
-                } else {
-                    at += dataSize;
-                }
-                scanned += 4 + dataSize;
-            }
-        }
-
-        if (size != 0 && size <= maxMemberSize) {
+        if (sizes.size != 0 && sizes.size <= maxMemberSize) {
             // The window holds the name unless the extra field moved it; then fetch it again.
             const unsigned char* name = nameRead > 0 ? window.at(nameOffset, nameRead) : nullptr;
             if (nameRead > 0 && name == nullptr)
                 return;
             ZipFileEntry entry;
-            entry.size = static_cast<std::uint32_t>(size);
+            entry.size = static_cast<std::uint32_t>(sizes.size);
             entry.filePosition.pos_in_zip_directory = position;
             entry.filePosition.num_of_file = number;
             static const char empty = 0;
@@ -249,83 +276,6 @@ void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& inde
         return;
     walkRecords(io, start, index);
     index.commit();
-}
-
-void walkWithReader(unzFile handle, ZipIndex& index)
-{
-    unz_global_info64 global;
-    if (handle == nullptr || unzGetGlobalInfo64(handle, &global) != UNZ_OK)
-        return;
-    const std::uint64_t count = global.number_entry;
-    const bool toDirectoryEnd = count == overflowedCount;
-    // Back to the first member (where opening left the handle); when its record cannot be
-    // read, neither can the name below.
-    unzGoToFirstFile(handle);
-    char name[ZipIndex::maxKeyLength + 1] = {};
-    for (std::uint64_t i = 0; i < count || toDirectoryEnd; ++i) {
-        if (i != 0 && unzGoToNextFile(handle) != UNZ_OK)
-            break;
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(handle, &info, name, ZipIndex::maxKeyLength, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        if (info.uncompressed_size == 0 || info.uncompressed_size > maxMemberSize)
-            continue;
-        ZipFileEntry entry;
-        entry.size = static_cast<std::uint32_t>(info.uncompressed_size);
-        if (unzGetFilePos64(handle, &entry.filePosition) != UNZ_OK)
-            continue;
-        // The reader cuts long names to the buffer and ends shorter ones with a 0.
-        index.add(name, keyLength(reinterpret_cast<const unsigned char*>(name), ZipIndex::maxKeyLength), entry);
-    }
-}
-
-namespace {
-
-// Fills index by one walk over the archive at path, through a reader of its own; false when
-// the archive does not open.
-bool indexWith(bool direct, const std::string& path, ZipIndex& index)
-{
-    ZipFileIo io;
-    unzFile handle = unzOpen2_64(path.c_str(), io.functions());
-    if (handle == nullptr)
-        return false;
-    if (direct)
-        walkDirectory(io, findDirectoryStart(handle, io), index);
-    else
-        walkWithReader(handle, index);
-    unzClose(handle);
-    return true;
-}
-
-std::string describe(std::size_t i, const ZipIndex& index)
-{
-    const ZipFileEntry& e = index.entryAt(i);
-    return "member " + std::to_string(i) + " \"" + std::string(index.keyAt(i)) + "\" size " + std::to_string(e.size) +
-           " at " + std::to_string(e.filePosition.pos_in_zip_directory) + "/" + std::to_string(e.filePosition.num_of_file);
-}
-
-} // namespace
-
-std::string compareWalks(const std::string& archivePath)
-{
-    ZipIndex direct, reader;
-    const bool openedDirect = indexWith(true, archivePath, direct);
-    const bool openedReader = indexWith(false, archivePath, reader);
-    if (openedDirect != openedReader)
-        return "the archive opened for one walk only";
-    for (std::size_t i = 0; i < std::max(direct.size(), reader.size()); ++i) {
-        if (i >= direct.size())
-            return "direct walk lacks " + describe(i, reader);
-        if (i >= reader.size())
-            return "direct walk adds " + describe(i, direct);
-        const ZipFileEntry& a = direct.entryAt(i);
-        const ZipFileEntry& b = reader.entryAt(i);
-        if (direct.keyAt(i) != reader.keyAt(i) || a.size != b.size ||
-            a.filePosition.pos_in_zip_directory != b.filePosition.pos_in_zip_directory ||
-            a.filePosition.num_of_file != b.filePosition.num_of_file)
-            return "direct walk gives " + describe(i, direct) + ", the reader " + describe(i, reader);
-    }
-    return "";
 }
 
 } // namespace tarnwick::filesystem

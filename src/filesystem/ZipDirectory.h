@@ -1,6 +1,6 @@
 // Indexing the central directory of an archive the reader has opened: a walk that reads the
-// directory records itself, in bounded pieces, and the walk through the reader's own calls,
-// whose result it must equal member for member.
+// directory records itself, in bounded pieces. Its result must equal, member for member, the
+// walk through the reader's own calls (a test-support function of the zip tests).
 // Cost: linear in the bytes of the central directory (read in pieces of at most windowBytes,
 // so memory is bounded by the piece plus the index), with one index insertion per member.
 #pragma once
@@ -11,7 +11,6 @@
 #include <minizip/unzip.h>
 
 #include <cstdint>
-#include <string>
 
 namespace tarnwick::filesystem {
 
@@ -36,20 +35,10 @@ bool readerAppliesZip64Sizes();
 // The start of the walk for handle, opened through io with no other call made on it since.
 ZipDirectoryStart findDirectoryStart(unzFile handle, const ZipFileIo& io);
 
-// Adds the members to index exactly as walkWithReader does (same keys, sizes and positions,
-// in the same order; members of size 0 or above 2 GiB left out), reading the records from the
-// file through io in pieces of at most windowBytes. Throws std::bad_alloc when memory runs
+// Adds the members to index exactly as the reader's own walk would (same keys, sizes and
+// positions, in the same order; members of size 0 or above 2 GiB left out), reading the
+// records from the file through io in pieces of at most windowBytes. Throws std::bad_alloc when memory runs
 // out (the index then holds the members added so far).
 void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index);
-
-// The same walk through unzGoToNextFile, unzGetCurrentFileInfo64 and unzGetFilePos64, from the
-// handle's first member. Moves the handle's current member. Slower; kept as the reference the
-// direct walk is tested against.
-void walkWithReader(unzFile handle, ZipIndex& index);
-
-// Opens the archive at path twice, indexes it once with each walk, and compares the two
-// indexes member by member: the empty text when they are equal, otherwise what differs first.
-// For the tests and the fuzz target.
-std::string compareWalks(const std::string& archivePath);
 
 } // namespace tarnwick::filesystem

@@ -108,17 +108,11 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
     const std::uint32_t hash = appendKey(name, length, offset);
     const char* key = arena.data() + offset;
 
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    for (; slots[i].record != 0; i = (i + 1) & mask) {
-        if (slots[i].hash != hash)
-            continue;
-        const KeyRecord& record = records[slots[i].record - 1];
-        if (record.length == length && std::memcmp(arena.data() + record.offset, key, length) == 0) {
-            entries[slots[i].record - 1] = entry;
-            arena.resize(offset);
-            return;
-        }
+    const std::size_t i = probe(key, length, hash);
+    if (slots[i].record != 0) {
+        entries[slots[i].record - 1] = entry;
+        arena.resize(offset);
+        return;
     }
     // Neither push_back can throw: the room was made above.
     records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
@@ -147,27 +141,17 @@ void ZipIndex::commit()
     if (staged == 0)
         return;
     const std::size_t first = records.size() - staged;
-    const std::size_t mask = slots.size() - 1;
     std::size_t kept = first;                      // staged records that stay, packed from first
     std::size_t arenaEnd = records[first].offset;  // key bytes of the kept ones end here
     for (std::size_t k = first; k < first + staged; ++k) {
         const std::uint32_t hash = stagedHashes[k - first];
         const KeyRecord record = records[k];
         const char* key = arena.data() + record.offset;
-        std::size_t i = hash & mask;
-        bool replaced = false;
-        for (; slots[i].record != 0; i = (i + 1) & mask) {
-            if (slots[i].hash != hash)
-                continue;
-            const KeyRecord& other = records[slots[i].record - 1];
-            if (other.length == record.length && std::memcmp(arena.data() + other.offset, key, record.length) == 0) {
-                entries[slots[i].record - 1] = entries[k];
-                replaced = true;
-                break;
-            }
-        }
-        if (replaced)
+        const std::size_t i = probe(key, record.length, hash);
+        if (slots[i].record != 0) {
+            entries[slots[i].record - 1] = entries[k];
             continue;
+        }
         if (kept != k) {
             // An earlier staged member was an equal key: close the gap it left.
             std::memmove(&arena[0] + arenaEnd, key, record.length);
@@ -209,17 +193,17 @@ void ZipIndex::clear()
     decltype(slots)().swap(slots);
 }
 
-std::uint32_t ZipIndex::lookup(const char* key, std::size_t length, std::uint32_t hash) const
+std::size_t ZipIndex::probe(const char* key, std::size_t length, std::uint32_t hash) const
 {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots[i];
         if (slot.record == 0)
-            return 0;
+            return i;
         if (slot.hash == hash) {
             const KeyRecord& record = records[slot.record - 1];
             if (record.length == length && std::memcmp(arena.data() + record.offset, key, length) == 0)
-                return slot.record;
+                return i;
         }
     }
 }
@@ -245,7 +229,7 @@ const ZipFileEntry* ZipIndex::find(const std::string& name) const
         return nullptr;
     char key[maxKeyLength];
     toKey(keyTable(), name.data(), name.size(), key);
-    const std::uint32_t found = lookup(key, name.size(), hashKey(key, name.size()));
+    const std::uint32_t found = slots[probe(key, name.size(), hashKey(key, name.size()))].record;
     return found != 0 ? &entries[found - 1] : nullptr;
 }
 

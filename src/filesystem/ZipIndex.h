@@ -82,7 +82,10 @@ private:
         std::uint32_t record; // record number + 1; 0 marks a free slot
     };
 
-    std::uint32_t lookup(const char* key, std::size_t length, std::uint32_t hash) const;
+    // The slot of the equal key, or else the free slot where the probe from hash ends (the
+    // one that takes the key). The table must have a free slot; every lookup and insert
+    // probes through here.
+    std::size_t probe(const char* key, std::size_t length, std::uint32_t hash) const;
     void rehash(std::size_t slotCount);
     // Makes room for one more member (slots, records, entries), writes its key into the arena
     // at offset (its end) and returns the key's hash. Throws std::bad_alloc like add().

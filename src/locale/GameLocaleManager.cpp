@@ -28,14 +28,23 @@ GameLocaleManager::GameLocaleManager()
         setBank(BANK_GUI, getOptionInt(menuLanguageOptionId), "Gui");
         setBank(BANK_SUBTITLES, getOptionInt(subtitleLanguageOptionId), "Subtitles");
         setBank(BANK_SPEECH, getOptionInt(speechLanguageOptionId), "Speech");
-        loadResources();
+        // The dialogs show only Gui texts: the Speech and Subtitles banks (megabytes of text
+        // in a real game) are opened now and read on a thread of their own once the instance
+        // is made (see getLocaleManager), while the window is built. With banks of 2 MB and
+        // 4 MB, bench/startup_bench.cpp measured the start-up's main thread at 5 to 6 ms
+        // instead of 151 to 193 ms (the same as with the demo's small banks).
+        loadFirstBanks(BANK_GUI + 1);
     } catch (const std::exception&) {
         util::Logger::getInstance().error(
             "GameLocaleManager::GameLocaleManager - Out of memory, texts are incomplete.");
     }
 }
 
-GameLocaleManager::~GameLocaleManager() = default;
+GameLocaleManager::~GameLocaleManager()
+{
+    // The loading thread calls this class's getBankIndex: it ends before this object does.
+    finishLoading();
+}
 
 int GameLocaleManager::getBankIndex(const char* bankName)
 {
@@ -56,14 +65,18 @@ GameLocaleManager* getLocaleManager()
     if (manager)
         return manager.get();
     manager = std::make_unique<GameLocaleManager>();
-    util::Logger& log = util::Logger::getInstance();
-    if (manager->getResource(BANK_GUI) == nullptr)
-        log.error("Failed to load locale resource BANK_GUI");
-    if (manager->getResource(BANK_SPEECH) == nullptr)
-        log.error("Failed to load locale resource BANK_SPEECH");
-    if (manager->getResource(BANK_SUBTITLES) == nullptr)
-        log.error("Failed to load locale resource BANK_SUBTITLES");
-    return manager.get();
+    GameLocaleManager* made = manager.get();
+    if (made->getResource(BANK_GUI) == nullptr)
+        util::Logger::getInstance().error("Failed to load locale resource BANK_GUI");
+    // The other two are reported once they are loaded.
+    made->loadRemainingBanksInBackground([made] {
+        util::Logger& log = util::Logger::getInstance();
+        if (made->getResource(BANK_SPEECH) == nullptr)
+            log.error("Failed to load locale resource BANK_SPEECH");
+        if (made->getResource(BANK_SUBTITLES) == nullptr)
+            log.error("Failed to load locale resource BANK_SUBTITLES");
+    });
+    return made;
 }
 
 void destroyLocaleManagerForTesting()

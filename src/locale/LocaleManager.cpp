@@ -13,6 +13,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace util {
@@ -32,19 +35,38 @@ const char* orNull(const char* text)
     return text != nullptr ? text : "(null)";
 }
 
+// A text file through the package manager; at its end when it is missing, empty or larger
+// than the size limit of text files.
+InputStream openTextFile(const std::string& fileName)
+{
+    return tarnwick::filesystem::limitTextFileSize(FilePackageManager::getInstance().getFile(fileName), fileName);
+}
+
+// Reads stream into parser; false when it is at its end.
+bool readInto(InputStream& stream, Parser& parser)
+{
+    if (stream.isEof())
+        return false;
+    stream >> parser;
+    return true;
+}
+
 // Reads a file through the package manager into parser; false when it is missing, empty or
 // larger than the size limit of text files.
 bool readThroughPackages(const char* fileName, Parser& parser)
 {
     if (fileName == nullptr)
         return false;
-    InputStream stream =
-        tarnwick::filesystem::limitTextFileSize(FilePackageManager::getInstance().getFile(fileName), fileName);
-    if (stream.isEof())
-        return false;
-    stream >> parser;
-    return true;
+    InputStream stream = openTextFile(fileName);
+    return readInto(stream, parser);
 }
+
+// Set on the thread that loads the later banks: its own lookups must not wait for itself.
+thread_local bool onBankLoader = false;
+
+// Later banks hold at most this many files open between the two loading steps; more are read
+// at once instead (a process may open only so many files).
+constexpr std::size_t maxHeldFiles = 64;
 
 // Replaces every "$$" by the two characters of the locale id, left to right, resuming one
 // position after each replacement: "$$$" gives the id and one "$", "$$$$" the id twice.
@@ -96,9 +118,33 @@ void appendRepeated(std::string& out, std::string_view piece, size_t count)
 
 } // namespace
 
+// A bank as loadBank finds it in the configuration: for each group named like the bank, its
+// bank index and its files, opened.
+struct OpenedBank {
+    bool configurationRead = false;
+    struct Group {
+        int bank = -1;
+        std::vector<std::string> fileNames;
+        std::vector<InputStream> streams;
+    };
+    std::vector<Group> groups;
+};
+
+struct LocaleManager::Deferred {
+    std::vector<OpenedBank> banks;
+    // Whether the banks' files were opened by loadFirstBanks (else they are opened when read).
+    bool filesHeld = false;
+    std::function<void()> done;
+    std::mutex joinLock;
+    std::thread loader;
+};
+
 LocaleManager::LocaleManager() = default;
 
-LocaleManager::~LocaleManager() = default;
+LocaleManager::~LocaleManager()
+{
+    finishLoading();
+}
 
 void LocaleManager::loadInitFile(const char* fileName)
 {
@@ -157,13 +203,32 @@ int LocaleManager::usableLocale(int bank) const
 
 LocaleResource* LocaleManager::getResource(int bank)
 {
+    if (bank >= 0 && static_cast<size_t>(bank) >= deferredFrom && remainingPending.load() && !onBankLoader)
+        finishLoading();
+    return findResource(bank);
+}
+
+LocaleResource* LocaleManager::findResource(int bank)
+{
     const int locale = usableLocale(bank);
     if (locale < 0)
         return nullptr;
+    std::lock_guard<std::mutex> hold(resourceLock);
     const auto& resources = locales[static_cast<size_t>(locale)].resources;
     if (static_cast<size_t>(bank) >= resources.size())
         return nullptr;
     return resources[static_cast<size_t>(bank)].get();
+}
+
+LocaleResource& LocaleManager::resourceFor(int bank, int locale)
+{
+    std::lock_guard<std::mutex> hold(resourceLock);
+    auto& resources = locales[static_cast<size_t>(locale)].resources;
+    if (resources.size() <= static_cast<size_t>(bank))
+        resources.resize(static_cast<size_t>(bank) + 1);
+    if (!resources[static_cast<size_t>(bank)])
+        resources[static_cast<size_t>(bank)] = std::make_shared<LocaleResource>();
+    return *resources[static_cast<size_t>(bank)];
 }
 
 bool LocaleManager::hasText(int bank, const char* key)
@@ -199,10 +264,98 @@ void LocaleManager::loadResources()
             if (locale >= 0)
                 loadBank(locales[static_cast<size_t>(locale)].id, bankNames[bank].c_str());
         }
+        loadedBanks = bankNames.size();
         resolveReferences();
     } catch (const std::exception&) {
         Logger::getInstance().error("LocaleManager::loadResources - Out of memory, texts are incomplete.");
     }
+}
+
+void LocaleManager::loadFirstBanks(int count)
+{
+    const size_t first = std::min(static_cast<size_t>(std::max(count, 0)), bankNames.size());
+    try {
+        deferred = std::make_unique<Deferred>();
+        for (size_t bank = 0; bank < first; ++bank) {
+            const int locale = usableLocale(static_cast<int>(bank));
+            if (locale >= 0)
+                loadBank(locales[static_cast<size_t>(locale)].id, bankNames[bank].c_str());
+        }
+        // The later banks' configuration and file names now; their files are opened below.
+        size_t fileCount = 0;
+        for (size_t bank = first; bank < bankNames.size(); ++bank) {
+            const int locale = usableLocale(static_cast<int>(bank));
+            if (locale < 0)
+                continue;
+            OpenedBank opened;
+            Parser parser(true, true);
+            opened.configurationRead = readThroughPackages(configurationFile, parser);
+            const ParserGroup& root = parser.getRootGroup();
+            for (int i = 0; i < root.getSubGroupCount(); ++i) {
+                if (root.getSubGroupName(i) != bankNames[bank])
+                    continue;
+                const std::string name(root.getSubGroupName(i));
+                OpenedBank::Group group;
+                group.bank = getBankIndex(name.c_str());
+                const int groupLocale = usableLocale(group.bank);
+                if (groupLocale < 0)
+                    continue;
+                const ParserGroup& files = root.getSubGroup(i);
+                for (int line = 0; line < files.getLineCount(); ++line) {
+                    group.fileNames.push_back(substituteLocaleId(std::string(files.getLine(line)),
+                                                                 locales[static_cast<size_t>(locale)].id));
+                }
+                fileCount += group.fileNames.size();
+                opened.groups.push_back(std::move(group));
+            }
+            deferred->banks.push_back(std::move(opened));
+        }
+        deferred->filesHeld = fileCount <= maxHeldFiles;
+        if (deferred->filesHeld) {
+            for (OpenedBank& opened : deferred->banks) {
+                for (OpenedBank::Group& group : opened.groups) {
+                    for (const std::string& fileName : group.fileNames)
+                        group.streams.push_back(openTextFile(fileName));
+                }
+            }
+        }
+        deferredFrom = first;
+        loadedBanks = first;
+        remainingPending = true;
+        if (!deferred->filesHeld)
+            loadOpenedBanks();
+        referenceWork = 0;
+        outOfWork = false;
+        resolveBanks(0, first);
+    } catch (const std::exception&) {
+        Logger::getInstance().error("LocaleManager::loadResources - Out of memory, texts are incomplete.");
+    }
+}
+
+void LocaleManager::loadOpenedBanks()
+{
+    if (!deferred)
+        return;
+    const bool opened = loadedBanks < bankNames.size();
+    loadedBanks = bankNames.size();
+    if (!opened)
+        return;
+    for (OpenedBank& bank : deferred->banks) {
+        if (!bank.configurationRead)
+            Logger::getInstance().error(std::string("Failed to load locale main file ") + configurationFile);
+        for (OpenedBank::Group& group : bank.groups) {
+            const int locale = usableLocale(group.bank);
+            if (locale < 0)
+                continue;
+            resourceFor(group.bank, locale);
+            for (size_t i = 0; i < group.fileNames.size(); ++i) {
+                // Without files held open, each is opened as it is read, as loadBank does.
+                InputStream stream = deferred->filesHeld ? group.streams[i] : openTextFile(group.fileNames[i]);
+                loadFileInto(group.bank, group.fileNames[i], stream);
+            }
+        }
+    }
+    deferred->banks.clear();
 }
 
 void LocaleManager::loadBank(const char* localeId, const char* bankName)
@@ -222,11 +375,7 @@ void LocaleManager::loadBank(const char* localeId, const char* bankName)
         const int locale = usableLocale(bank);
         if (locale < 0)
             continue;
-        auto& resources = locales[static_cast<size_t>(locale)].resources;
-        if (resources.size() <= static_cast<size_t>(bank))
-            resources.resize(static_cast<size_t>(bank) + 1);
-        if (!resources[static_cast<size_t>(bank)])
-            resources[static_cast<size_t>(bank)] = std::make_shared<LocaleResource>();
+        resourceFor(bank, locale);
 
         const ParserGroup& files = root.getSubGroup(i);
         for (int line = 0; line < files.getLineCount(); ++line) {
@@ -243,16 +392,17 @@ void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /
     const int locale = usableLocale(bank);
     if (locale < 0)
         return;
-    auto& resources = locales[static_cast<size_t>(locale)].resources;
-    if (resources.size() <= static_cast<size_t>(bank))
-        resources.resize(static_cast<size_t>(bank) + 1);
-    if (!resources[static_cast<size_t>(bank)])
-        resources[static_cast<size_t>(bank)] = std::make_shared<LocaleResource>();
-    LocaleResource& resource = *resources[static_cast<size_t>(bank)];
+    resourceFor(bank, locale);
+    InputStream stream = openTextFile(fileName);
+    loadFileInto(bank, fileName, stream);
+}
 
+void LocaleManager::loadFileInto(int bank, const std::string& fileName, InputStream& stream)
+{
+    LocaleResource& resource = resourceFor(bank, usableLocale(bank));
     Parser parser(true, true);
-    if (!readThroughPackages(fileName, parser))
-        Logger::getInstance().error(std::string("Failed to load locale file ") + fileName);
+    if (!readInto(stream, parser))
+        Logger::getInstance().error("Failed to load locale file " + fileName);
 
     const ParserGroup& root = parser.getRootGroup();
     for (int i = 0; i < root.getValueCount(); ++i) {
@@ -267,6 +417,55 @@ void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /
     resource.set("PLATFORM", "WIN");
 }
 
+void LocaleManager::loadRemainingBanksInBackground(std::function<void()> done)
+{
+    if (!deferred || !remainingPending.load()) {
+        if (done)
+            done();
+        return;
+    }
+    deferred->done = std::move(done);
+    try {
+        deferred->loader = std::thread([this] {
+            onBankLoader = true;
+            loadRemainingBanks();
+        });
+    } catch (const std::system_error&) {
+        // No thread: the work is done here.
+        loadRemainingBanks();
+    }
+}
+
+void LocaleManager::finishLoading()
+{
+    if (!deferred)
+        return;
+    std::lock_guard<std::mutex> hold(deferred->joinLock);
+    if (deferred->loader.joinable())
+        deferred->loader.join();
+    else if (remainingPending.load())
+        loadRemainingBanks();
+}
+
+void LocaleManager::loadRemainingBanks()
+{
+    try {
+        loadOpenedBanks();
+        resolveBanks(deferredFrom, bankNames.size());
+    } catch (const std::exception&) {
+        Logger::getInstance().error("LocaleManager::loadResources - Out of memory, texts are incomplete.");
+    }
+    reportOutOfWork();
+    remainingPending = false;
+    if (deferred->done) {
+        try {
+            deferred->done();
+        } catch (const std::exception&) {
+            // What the caller reports after loading is lost when memory runs out.
+        }
+    }
+}
+
 // Visits every pending key of every bank in order. A visit that changes nothing settles its
 // key: the names it looked up stay found or missing for the whole pass, so a later visit of
 // the same text would change nothing either. A text that does not end is settled as it is and
@@ -274,9 +473,15 @@ void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /
 void LocaleManager::resolveReferences()
 {
     referenceWork = 0;
-    bool outOfWork = false;
-    for (size_t bank = 0; bank < bankNames.size(); ++bank) {
-        LocaleResource* resource = getResource(static_cast<int>(bank));
+    outOfWork = false;
+    resolveBanks(0, bankNames.size());
+    reportOutOfWork();
+}
+
+void LocaleManager::resolveBanks(size_t first, size_t end)
+{
+    for (size_t bank = first; bank < end; ++bank) {
+        LocaleResource* resource = findResource(static_cast<int>(bank));
         if (resource == nullptr)
             continue;
         // A copy: the list must not change while it is walked. Its entries are runs of visits
@@ -310,10 +515,29 @@ void LocaleManager::resolveReferences()
             log.debug(*key);
         }
     }
+}
+
+void LocaleManager::reportOutOfWork()
+{
     if (outOfWork) {
         Logger::getInstance().error(
             "LocaleManager::loadResources - References give too much text, the remaining ones are left unresolved.");
     }
+}
+
+const char* LocaleManager::findReferencedText(const std::string& name)
+{
+    for (size_t bank = 0; bank < bankNames.size(); ++bank) {
+        // A name that the loaded banks lack may be in a bank whose loading waits: its texts are
+        // looked at as they stand before their own references are resolved.
+        if (bank >= loadedBanks)
+            loadOpenedBanks();
+        const LocaleResource* resource = findResource(static_cast<int>(bank));
+        const char* found = resource != nullptr ? resource->get(name.c_str()) : nullptr;
+        if (found != nullptr)
+            return found;
+    }
+    return nullptr;
 }
 
 bool LocaleManager::addWork(std::uint64_t bytes)
@@ -362,9 +586,7 @@ LocaleManager::Visit LocaleManager::resolveText(LocaleResource& resource, const 
         if (chain.empty() || start < copyStart || close >= copyEnd)
             chain.clear();
         name.assign(text, start + 2, close - (start + 2));
-        const char* found = nullptr;
-        for (size_t bank = 0; bank < bankNames.size() && found == nullptr; ++bank)
-            getText(static_cast<int>(bank), name.c_str(), found);
+        const char* found = findReferencedText(name);
         from = close;
         if (found == nullptr)
             continue;

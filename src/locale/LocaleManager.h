@@ -6,11 +6,16 @@
 // whole pass, and each text by maxResolvedLength.
 #pragma once
 
+#include "filesystem/Streams.h"
 #include "locale/LocaleResource.h"
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,22 @@ public:
     // (bytes searched, bytes written, and referenceLookupWork per name looked up); further
     // references stay as written and one line says so.
     virtual void loadResources();
+    // loadResources in two steps, for a caller that needs the first banks at once and the
+    // others later. loadFirstBanks(count) loads banks 0 to count - 1 and resolves their
+    // references. Of every later bank it reads the configuration and opens the files (so they
+    // are the files that the packages and the current directory give at this moment) without
+    // reading them; a reference that no first bank defines loads the later banks at once,
+    // unresolved, as loadResources has them at that point. loadRemainingBanksInBackground then
+    // reads the later banks and resolves their references on a thread of its own, and calls
+    // done there (a null done is allowed). Every access to a later bank (getResource, hasText,
+    // getText, getLocaleText) first waits for that thread; finishLoading waits for it too, and
+    // loads the later banks itself when no thread was started. After both steps the texts, the
+    // reference work and the log lines are those of loadResources; only the order of the log
+    // lines may differ. Call them once, in this order, instead of loadResources; a thread that
+    // cannot be started leaves the work to the calling thread.
+    void loadFirstBanks(int count);
+    void loadRemainingBanksInBackground(std::function<void()> done);
+    void finishLoading();
     // Loads all files that the bank configuration lists for bankName. A missing or empty
     // configuration logs "Failed to load locale main file data/locale/configuration.txt"; a
     // bank without a group there is left without a resource and nothing is logged.
@@ -103,9 +124,29 @@ private:
     // What one visit of a text did.
     enum class Visit { unchanged, changed, endless, outOfWork };
 
+    // The configuration and opened files of banks whose loading waits (see loadFirstBanks),
+    // and the thread that loads them; defined in the source.
+    struct Deferred;
+
     // The locale index of bank when the bank is defined and its index lies in 0 to 15, else -1.
     int usableLocale(int bank) const;
+    // The bank's resource as getResource gives it, without waiting for a loading thread.
+    LocaleResource* findResource(int bank);
+    // The bank's resource, made empty when it has none yet.
+    LocaleResource& resourceFor(int bank, int locale);
+    // Reads one opened bank file into the bank's resource (see loadLocaleFile).
+    void loadFileInto(int bank, const std::string& fileName, tarnwick::filesystem::InputStream& stream);
+    // Loads every bank whose files loadFirstBanks opened, unresolved.
+    void loadOpenedBanks();
+    // Loads and resolves the later banks, logs the end of the reference pass and calls done.
+    void loadRemainingBanks();
     void resolveReferences();
+    // The reference pass over banks first to end - 1, with the work counted so far.
+    void resolveBanks(std::size_t first, std::size_t end);
+    // Logs that the pass ran out of work, when it did.
+    void reportOutOfWork();
+    // The text of name in the first loaded bank that has it, or null; without waiting.
+    const char* findReferencedText(const std::string& name);
     Visit resolveText(LocaleResource& resource, const std::string& key);
     // Adds bytes to the work done; false (and nothing added) when that would pass the bound.
     bool addWork(std::uint64_t bytes);
@@ -114,6 +155,14 @@ private:
     std::vector<int> bankLocales;
     std::vector<std::string> bankNames;
     std::uint64_t referenceWork = 0;
+    bool outOfWork = false;
+    // Banks from deferredFrom on wait for loadRemainingBanks; banks below loadedBanks are read.
+    std::size_t deferredFrom = static_cast<std::size_t>(-1);
+    std::size_t loadedBanks = 0;
+    std::atomic<bool> remainingPending{false};
+    // Guards the resource tables of the locales while a loading thread may grow them.
+    std::mutex resourceLock;
+    std::unique_ptr<Deferred> deferred;
 };
 
 } // namespace util

@@ -315,7 +315,14 @@ TEST_F(FilePackageManagerTest, LoaderWithAnEmptyQueueSleepsAndTouchesNoFile)
 {
     FilePackageManager manager;
     add(manager, "p", 1, {{"a.txt", "abc"}});
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Once the loader has looked at its empty queue, it must not look again until woken: a
+    // loader that polls would count a wake-up for every look.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (manager.getLoaderWakeUps() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(manager.getLoaderWakeUps(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(manager.getLoaderWakeUps(), 1u);
     EXPECT_TRUE(log->take().empty());
     EXPECT_EQ(manager.getLoaderCycles(), 0u);
 

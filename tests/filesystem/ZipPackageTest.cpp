@@ -7,6 +7,7 @@
 
 #include "support/Logger.h"
 #include "TestSupport.h"
+#include "ZipWalkCompare.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>

@@ -8,6 +8,7 @@
 
 #include "LocaleTestSupport.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ TEST_F(GameLocaleManagerTest, BanksLoadInTheLanguagesOfTheirOptionsAndMissingBan
     setLanguages(1, 1, 0);
 
     game::GameLocaleManager* manager = game::getLocaleManager();
+    // Speech and Subtitles are read on a thread of their own: their lines come once it is done.
+    manager->finishLoading();
     EXPECT_EQ(errors(), (Errors{"Failed to load locale file data/fr/speech.txt",
                                 "Failed to load locale resource BANK_SUBTITLES"}));
     EXPECT_EQ(manager->getBankLocale(0), 1);
@@ -108,6 +111,7 @@ TEST_F(GameLocaleManagerTest, LanguageOptionOutsideTheLocaleTableLeavesItsBankEm
     writeFile("gui.txt", "launcher_ok = OK\n");
     setLanguages(16, -1, 0);
     game::GameLocaleManager* manager = game::getLocaleManager();
+    manager->finishLoading();
     EXPECT_EQ(manager->getResource(0), nullptr);
     EXPECT_STREQ(game::getGuiText("launcher_ok"), "(LOCALIZATION MISSING)");
     EXPECT_EQ(errors(), (Errors{"Failed to load locale resource BANK_GUI",
@@ -138,5 +142,26 @@ TEST_F(GameLocaleManagerTest, OptionsThatWereNeverLoadedCountAsLocaleZero)
                                                "Subtitles\n{\n}\n");
     writeFile("data/en/gui.txt", "launcher_ok = OK\n");
     EXPECT_STREQ(game::getGuiText("launcher_ok"), "OK");
+    EXPECT_EQ(errors(), Errors{});
+}
+
+TEST_F(GameLocaleManagerTest, SpeechAndSubtitlesComeFromTheFilesOfTheStartEvenAfterTheDirectoryChanges)
+{
+    // The later banks are read after the window is up, when a button may already have changed
+    // the working directory (a mod folder, the base directory): they still come from the files
+    // that were there when the manager was made.
+    writeFile("data/locale/configuration.txt", "Gui\n{\ngui.txt\n}\nSpeech\n{\nspeech.txt\n}\n"
+                                               "Subtitles\n{\nsubtitles.txt\n}\n");
+    writeFile("gui.txt", "launcher_ok = OK\n");
+    writeFile("speech.txt", "line = $(launcher_ok) from the start\n");
+    writeFile("subtitles.txt", "line = $(line) shown\n");
+    writeFile("elsewhere/speech.txt", "line = elsewhere\n");
+    game::GameLocaleManager* manager = game::getLocaleManager();
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path("elsewhere");
+    manager->finishLoading();
+    std::filesystem::current_path(start);
+    EXPECT_STREQ(manager->getLocaleText(game::BANK_SPEECH, "line"), "OK from the start");
+    EXPECT_STREQ(manager->getLocaleText(game::BANK_SUBTITLES, "line"), "OK from the start shown");
     EXPECT_EQ(errors(), Errors{});
 }

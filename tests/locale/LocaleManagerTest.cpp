@@ -5,6 +5,8 @@
 
 #include "LocaleTestSupport.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -453,4 +455,69 @@ TEST(LocaleResourceTest, ManyReferencesUnderALongKeyHoldTheKeyOnce)
     ASSERT_EQ(resource.getPendingReferences().size(), 1u);
     EXPECT_EQ(resource.getPendingReferences()[0].visits, 100000u);
     EXPECT_LT(resource.getHeldBytes(), 2 * (key.size() + text.size()));
+}
+
+TEST_F(LocaleManagerTest, LoadingInTwoStepsGivesWhatLoadingAtOnceGives)
+{
+    // Bank 0 first, banks 1 and 2 later (on their own thread or when first asked for): every
+    // text, the reference work and the logged lines must be those of loadResources.
+    struct Case {
+        const char* label;
+        const char* zero;
+        const char* one;
+        const char* two;
+    } cases[] = {
+        {"references within each bank and to bank 0", "title = Dusk\nhello = $(title) greets\n",
+         "line = $(hello) and $(title)\nother = $(line)!\n", "sub = [$(line)] $(missing)\n"},
+        // Bank 0 needs a text that only a later bank has: that bank is loaded at once, and its
+        // text comes in as it stands, before its own references are resolved.
+        {"bank 0 refers to later banks", "menu = $(speech_only) / $(sub_only)\n",
+         "speech_only = says $(title)\ntitle = T\n", "sub_only = shows\n"},
+        {"texts that never end", "grow = x$(grow)\nloop = $(back)\n", "back = $(loop)y\n",
+         "creep = xxxxxxxxxx$(creep)\n"},
+        {"a missing later file", "a = 1\n", nullptr, "b = $(a)\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile("data/locale/configuration.txt",
+                  "Zero\n{\nzero.txt\n}\nOne\n{\none.txt\n}\nTwo\n{\ntwo.txt\n}\n");
+        writeFile("zero.txt", c.zero);
+        std::filesystem::remove("one.txt");
+        if (c.one != nullptr)
+            writeFile("one.txt", c.one);
+        writeFile("two.txt", c.two);
+        const auto load = [](TestLocaleManager& manager, bool inTwoSteps) {
+            manager.setBank(0, 0, "Zero");
+            manager.setBank(1, 0, "One");
+            manager.setBank(2, 0, "Two");
+            if (inTwoSteps) {
+                manager.loadFirstBanks(1);
+                manager.loadRemainingBanksInBackground(nullptr);
+                manager.finishLoading();
+            } else {
+                manager.loadResources();
+            }
+        };
+        clearLog();
+        TestLocaleManager atOnce;
+        load(atOnce, false);
+        Errors expectedLines = errors();
+        clearLog();
+        TestLocaleManager inSteps;
+        load(inSteps, true);
+        Errors lines = errors();
+        std::sort(expectedLines.begin(), expectedLines.end());
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, expectedLines) << c.label;
+        EXPECT_EQ(inSteps.getReferenceWork(), atOnce.getReferenceWork()) << c.label;
+        for (int bank = 0; bank < 3; ++bank) {
+            util::LocaleResource* expected = atOnce.getResource(bank);
+            util::LocaleResource* got = inSteps.getResource(bank);
+            ASSERT_EQ(got == nullptr, expected == nullptr) << c.label << ", bank " << bank;
+            if (expected == nullptr)
+                continue;
+            ASSERT_EQ(got->getKeys(), expected->getKeys()) << c.label << ", bank " << bank;
+            for (const std::string& key : expected->getKeys())
+                EXPECT_STREQ(got->get(key.c_str()), expected->get(key.c_str())) << c.label << ", bank " << bank << ": " << key;
+        }
+    }
 }
