@@ -2,14 +2,11 @@
 // CheckContext.h.
 #include "check/CheckContext.h"
 
-#include "check/LogCapture.h"
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
-#include "support/Logger.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace tarnwick::check {
 
@@ -129,57 +126,19 @@ CheckedFile CheckContext::readDisk(const std::string& path) const
 
 void CheckContext::reportUnreadKeys(const CheckedFile& file, const std::string& hint) const
 {
-    // The walk reports a group's sub-groups before its own keys, and names keys without their
-    // group. Walking every group on its own between marker lines gives each group's report;
-    // what is left of it after its direct sub-groups' reports are the group's own keys.
-    std::vector<std::pair<std::string, const ParserGroup*>> groups;
-    collectGroups(file.root(), "", groups);
-    const std::string marker = "velmora_check: next group";
-    LogCapture capture(2);
-    for (const auto& entry : groups) {
-        util::Logger::getInstance().warning(marker);
-        editor::parser_unreferenced_check_walk(*entry.second);
-    }
-    const std::vector<std::string> lines = capture.finish();
-
-    std::vector<std::vector<std::string>> reports;
-    for (const std::string& line : lines) {
-        if (line == "WARNING: " + marker)
-            reports.emplace_back();
-        else if (!reports.empty())
-            reports.back().push_back(line);
-    }
-    if (reports.size() != groups.size())
-        return; // the log could not be written: nothing to report from
-
-    const std::string prefix = "WARNING: parser_unreferenced_check_walk - Unreferenced parser group key \"";
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        // Direct sub-groups follow their parent in the list with a path one level deeper.
-        std::size_t fromSubGroups = 0;
-        const ParserGroup& group = *groups[g].second;
-        std::size_t next = g + 1;
-        for (int s = 0; s < group.getSubGroupCount(); ++s) {
-            // Skip over the sub-group's own subtree to find the next direct sub-group.
-            fromSubGroups += reports[next].size();
-            std::size_t subtree = 1;
-            std::function<void(const ParserGroup&)> count = [&](const ParserGroup& inner) {
-                for (int i = 0; i < inner.getSubGroupCount(); ++i) {
-                    ++subtree;
-                    count(inner.getSubGroup(i));
-                }
-            };
-            count(*groups[next].second);
-            next += subtree;
-        }
-        const std::vector<std::string>& report = reports[g];
-        for (std::size_t i = std::min(fromSubGroups, report.size()); i < report.size(); ++i) {
-            const std::string& line = report[i];
-            if (line.compare(0, prefix.size(), prefix) != 0 || line.size() < prefix.size() + 2)
-                continue;
-            const std::string key = line.substr(prefix.size(), line.size() - prefix.size() - 2);
-            findings->warning(file.display, joinPath(groups[g].first, key), "unread-key",
-                              "the launcher never reads this key" + hint);
-        }
+    // The parser's own walk finds the keys; findings list a group's keys before its
+    // sub-groups', groups in name order, keys in key order.
+    std::vector<std::pair<std::vector<std::string>, std::string>> unread;
+    editor::forEachUnreferencedKey(file.root(), [&](const std::vector<std::string_view>& path, std::string_view key) {
+        unread.emplace_back(std::vector<std::string>(path.begin(), path.end()), std::string(key));
+    });
+    std::stable_sort(unread.begin(), unread.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [path, key] : unread) {
+        std::string where;
+        for (const std::string& name : path)
+            where = joinPath(where, name);
+        findings->warning(file.display, joinPath(where, key), "unread-key", "the launcher never reads this key" + hint);
     }
 }
 

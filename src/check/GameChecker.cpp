@@ -2,7 +2,6 @@
 #include "check/GameChecker.h"
 
 #include "check/Checks.h"
-#include "check/LogCapture.h"
 #include "filesystem/FilePackageManager.h"
 #include "launcher/GameData.h"
 #include "locale/GameLocaleManager.h"
@@ -51,24 +50,9 @@ void checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::str
     if (overrideMod)
         mods.setActiveModName(modFolder);
 
-    std::vector<std::string> mountLog;
-    {
-        LogCapture capture(1);
-        context.packages = launcher::mountGameData();
-        mountLog = capture.finish();
-    }
-    if (firstRun) {
-        std::set<std::string> unopenable;
-        for (const launcher::MountedPackage& mounted : context.packages) {
-            std::error_code error;
-            const std::string line = "ERROR: Zip archive " + mounted.name + " could not be opened.";
-            for (const std::string& logged : mountLog) {
-                if (!mounted.name.empty() && logged == line && fs::exists(mounted.name, error))
-                    unopenable.insert(mounted.name);
-            }
-        }
-        checkPackages(context, unopenable);
-    }
+    context.packages = launcher::mountGameData();
+    if (firstRun)
+        checkPackages(context);
 
     // The option files of the base directory, read by the first pass of the start-up sequence
     // whatever mod is active.

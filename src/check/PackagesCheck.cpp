@@ -4,9 +4,11 @@
 
 #include "filesystem/ZipFileIo.h"
 #include "filesystem/ZipIndex.h"
+#include "filesystem/ZipPackage.h"
 
 #include <minizip/unzip.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,14 +16,6 @@
 namespace tarnwick::check {
 
 namespace {
-
-std::string indexKey(const std::string& name)
-{
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(filesystem::zipKeyByte(static_cast<unsigned char>(c)));
-    return key;
-}
 
 // Inflates the current member whole; false when it is damaged (a read error or a wrong CRC).
 bool memberReadsCleanly(unzFile archive, std::uint64_t size)
@@ -60,7 +54,7 @@ void checkArchive(const CheckContext& context, const std::string& archiveName)
         if (info.uncompressed_size == 0)
             continue; // the launcher never sees empty members and folders
         const std::string member = name;
-        const std::string key = indexKey(member);
+        const std::string key = filesystem::ZipPackage::memberKey(member);
         const auto earlier = seen.find(key);
         if (earlier != seen.end() && earlier->second != member) {
             findings.warning(archiveName + "/" + member, "", "member-case-clash",
@@ -83,14 +77,15 @@ void checkArchive(const CheckContext& context, const std::string& archiveName)
 
 } // namespace
 
-void checkPackages(const CheckContext& context, const std::set<std::string>& unopenable)
+void checkPackages(const CheckContext& context)
 {
     // Lowest priority first: data1.vdz to data4.vdz.
     for (auto it = context.packages.rbegin(); it != context.packages.rend(); ++it) {
         const launcher::MountedPackage& mounted = *it;
         if (mounted.name.empty())
             continue;
-        if (unopenable.count(mounted.name) != 0) {
+        std::error_code error;
+        if (!mounted.opened && std::filesystem::exists(mounted.name, error)) {
             context.findings->error(mounted.name, "", "package-unreadable",
                                     "the launcher cannot open this zip archive and reads nothing from it");
             continue;

@@ -46,19 +46,6 @@ bool readThroughPackages(const char* fileName, Parser& parser)
     return true;
 }
 
-// Replaces every "$$" by the two characters of the locale id, left to right, resuming one
-// position after each replacement: "$$$" gives the id and one "$", "$$$$" the id twice.
-std::string substituteLocaleId(std::string path, const char* localeId)
-{
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        if (path[i] == '$' && path[i + 1] == '$') {
-            path[i] = localeId[0];
-            path[i + 1] = localeId[1];
-        }
-    }
-    return path;
-}
-
 // The free lines of a group joined by line feeds, each underscore outside double quotes
 // turned into a space (the quotes themselves stay).
 std::string multiLineText(const ParserGroup& group)
@@ -205,6 +192,19 @@ void LocaleManager::loadResources()
     }
 }
 
+std::string LocaleManager::substituteLocaleId(std::string path, const char* localeId)
+{
+    if (localeId == nullptr || localeId[0] == '\0' || localeId[1] == '\0')
+        return path;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] == '$' && path[i + 1] == '$') {
+            path[i] = localeId[0];
+            path[i + 1] = localeId[1];
+        }
+    }
+    return path;
+}
+
 void LocaleManager::loadBank(const char* localeId, const char* bankName)
 {
     if (localeId == nullptr || bankName == nullptr)
@@ -251,8 +251,10 @@ void LocaleManager::loadLocaleFile(int bank, const char* fileName, const char* /
     LocaleResource& resource = *resources[static_cast<size_t>(bank)];
 
     Parser parser(true, true);
-    if (!readThroughPackages(fileName, parser))
+    if (!readThroughPackages(fileName, parser)) {
         Logger::getInstance().error(std::string("Failed to load locale file ") + fileName);
+        unloadedFiles.emplace_back(fileName);
+    }
 
     const ParserGroup& root = parser.getRootGroup();
     for (int i = 0; i < root.getValueCount(); ++i) {

@@ -48,22 +48,6 @@ bool readFirstFreeLine(const std::string& path, std::string& line)
     return true;
 }
 
-// A name that can only ever mean a folder directly inside "mods": no separator, no drive or
-// stream colon, no NUL or other control character (a NUL would cut the path short), and no
-// trailing dot or space: Windows drops those, so "..." and ".. ." would name "mods" itself.
-// A name made of dots only ends in a dot and is refused with them.
-bool isPlainFolderName(const std::string& name)
-{
-    if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
-        return false;
-    for (const char c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return name.back() != '.' && name.back() != ' ';
-}
-
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() &&
@@ -91,6 +75,19 @@ std::string spellingOnDisk(const std::vector<fs::platform::DirEntry>& entries, c
 }
 
 } // namespace
+
+// A name made of dots only ends in a dot and is refused with them.
+bool ModManager::isPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
+        return false;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return name.back() != '.' && name.back() != ' ';
+}
 
 ModManager::ModManager() : data(std::make_unique<Data>())
 {

@@ -8,6 +8,7 @@
 #include "options/FileReplace.h"
 #include "options/Folders.h"
 #include "options/GameConfigs.h"
+#include "options/OptionFiles.h"
 #include "options/UserFiles.h"
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
@@ -34,10 +35,10 @@ namespace game {
 
 namespace {
 
-const char* const kUserOptionsFile = "config/options.txt";
-const char* const kDefaultOptionsFile = "data/misc/default_game_options.txt";
-const char* const kLockedOptionsFile = "data/misc/locked_game_options.txt";
-const char* const kDeveloperOptionsFile = "config/dev/dev_options.txt";
+const char* const kUserOptionsFile = userOptionsFile;
+const char* const kDefaultOptionsFile = defaultOptionsFile;
+const char* const kLockedOptionsFile = lockedOptionsFile;
+const char* const kDeveloperOptionsFile = developerOptionsFile;
 const char* const kReadOnlyWarning = "Cannot change a read-only option value.";
 
 std::unique_ptr<GameOptionManager>& instanceHolder()
@@ -271,8 +272,7 @@ void GameOptionManager::load()
         openText(kDefaultOptionsFile) >> defaults;
         openText(kLockedOptionsFile) >> locked;
         // The developer file counts only when it exists on disk, outside the packages.
-        if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
-            std::fclose(probe);
+        if (developerOptionsFileCounts()) {
             openText(kDeveloperOptionsFile) >> developer;
             util::Logger::getInstance().info(
                 "Developer options file found, using it to override option values.");
@@ -373,17 +373,7 @@ bool GameOptionManager::save()
                 const GameOption* option = byId[id];
                 if (typeCode.empty() || typeCode.back() != '+' || option == nullptr)
                     continue;
-                std::string text;
-                switch (option->getType()) {
-                case 1: text = util::convertToString(option->getBoolean()); break;
-                case 2: text = util::convertToString(option->getInt()); break;
-                case 3: text = util::convertToString(option->getFloat()); break;
-                default: {
-                    const char* value = option->getString();
-                    text = value ? value : "";
-                    break;
-                }
-                }
+                const std::string text = OptionValue::of(*option).format();
                 parser.getRootGroup().getSubGroup(row.category).setValue(row.name, text);
             }
             std::ostringstream out;
@@ -462,15 +452,9 @@ void GameOptionManager::setString(int id, const char* value)
         store.setString(id, value);
 }
 
-int GameOptionManager::getType(int id) const
+OptionType GameOptionManager::getType(int id) const
 {
-    const OptionDefinition* row = getOptionDefinition(id);
-    switch (row ? row->typeCode[0] : '\0') {
-    case 'i': return 2;
-    case 'f': return 3;
-    case 's': return 4;
-    default: return 1;
-    }
+    return optionTypeOf(getOptionDefinition(id));
 }
 
 bool GameOptionManager::isCyclable(int id) const
@@ -478,7 +462,7 @@ bool GameOptionManager::isCyclable(int id) const
     const OptionDefinition* row = getOptionDefinition(id);
     if (row == nullptr)
         return false;
-    return row->step[0] != '-' || getType(id) == 1;
+    return row->step[0] != '-' || getType(id) == OptionType::boolean;
 }
 
 void GameOptionManager::cycleValue(int id)
@@ -487,10 +471,10 @@ void GameOptionManager::cycleValue(int id)
         return;
     const OptionDefinition& row = *getOptionDefinition(id);
     switch (getType(id)) {
-    case 1:
+    case OptionType::boolean:
         store.setBoolean(id, !store.getBoolean(id));
         break;
-    case 2: {
+    case OptionType::integer: {
         // Summed in 64 bits: a value from a file may sit at the edge of the int range.
         const std::int64_t next =
             std::int64_t{store.getInt(id)} + util::parseDecimalInt(row.step);
@@ -498,12 +482,12 @@ void GameOptionManager::cycleValue(int id)
         store.setInt(id, maximum < next ? 0 : static_cast<int>(next));
         break;
     }
-    case 3: {
+    case OptionType::floating: {
         const float next = lenientFloat(row.step) + store.getFloat(id);
         store.setFloat(id, lenientFloat(row.maximum) < next ? 0.0f : next);
         break;
     }
-    default:
+    case OptionType::text:
         break;
     }
 }
@@ -516,10 +500,10 @@ void GameOptionManager::resetToDefault(int id)
     if (row == nullptr || isNoValue(row->defaultValue))
         return;
     switch (getType(id)) {
-    case 1: store.setBoolean(id, util::parseDecimalInt(row->defaultValue) != 0); break;
-    case 2: store.setInt(id, util::parseDecimalInt(row->defaultValue)); break;
-    case 3: store.setFloat(id, lenientFloat(row->defaultValue)); break;
-    default: store.setString(id, row->defaultValue); break;
+    case OptionType::boolean: store.setBoolean(id, util::parseDecimalInt(row->defaultValue) != 0); break;
+    case OptionType::integer: store.setInt(id, util::parseDecimalInt(row->defaultValue)); break;
+    case OptionType::floating: store.setFloat(id, lenientFloat(row->defaultValue)); break;
+    case OptionType::text: store.setString(id, row->defaultValue); break;
     }
 }
 
@@ -550,12 +534,7 @@ void GameOptionManager::applyValues(const OptionValueList& list)
         GameOption* option = getOption(entry.first);
         if (option == nullptr)
             continue;
-        switch (option->getType()) {
-        case 1: option->setBoolean(util::convertFromString(entry.second, false)); break;
-        case 2: option->setInt(util::convertFromString(entry.second, 0)); break;
-        case 3: option->setFloat(util::convertFromString(entry.second, 0.0f)); break;
-        default: option->setString(entry.second.c_str()); break;
-        }
+        OptionValue::parse(option->getType(), entry.second).applyTo(*option);
     }
 }
 
@@ -565,21 +544,8 @@ bool GameOptionManager::valuesMatch(const OptionValueList& list)
         const GameOption* option = getOption(entry.first);
         if (option == nullptr)
             return false;
-        bool match = false;
-        switch (option->getType()) {
-        case 1: match = util::convertFromString(entry.second, false) == option->getBoolean(); break;
-        case 2: match = util::convertFromString(entry.second, 0) == option->getInt(); break;
-        case 3:
-            match = std::fabs(option->getFloat() - util::convertFromString(entry.second, 0.0f)) < 0.00001;
-            break;
-        default: {
-            // An option without text matches the empty text.
-            const char* value = option->getString();
-            match = entry.second == (value ? value : "");
-            break;
-        }
-        }
-        if (!match)
+        // An option without text matches the empty text.
+        if (!OptionValue::parse(option->getType(), entry.second).matches(OptionValue::of(*option)))
             return false;
     }
     return true;

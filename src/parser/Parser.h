@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::filesystem {
 class InputStream;
@@ -152,8 +154,16 @@ void writeGroup(std::ostream& out, const ParserGroup& group, int depth);
 // written file to a constant factor of its content (indentation is insignificant on reading).
 constexpr int kMaxIndentDepth = 16;
 
-// Logs, with the Logger's warning, every value of the subtree whose referenced bit is clear,
-// sub-groups (in name order) before the group's own keys (in key order).
+// Calls visit for every value of the subtree whose referenced bit is clear, sub-groups (in
+// name order) before the group's own keys (in key order). groupPath holds the names of the
+// groups from below group down to the value's own group (empty for group's own values); both
+// views are valid during the call only.
+using UnreferencedKeyVisitor =
+    std::function<void(const std::vector<std::string_view>& groupPath, std::string_view key)>;
+void forEachUnreferencedKey(const ParserGroup& group, const UnreferencedKeyVisitor& visit);
+
+// Logs, with the Logger's warning, every value that forEachUnreferencedKey visits, in its
+// order.
 void parser_unreferenced_check_walk(const ParserGroup& group);
 
 } // namespace tarnwick::editor

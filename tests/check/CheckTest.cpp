@@ -338,6 +338,16 @@ const std::vector<BrokenGame>& brokenGames()
          {{"mods/active.txt", "../data\n"}},
          {"mods/active.txt: error: active-mod-unsafe: \"../data\" is not a plain folder name inside mods: the "
           "launcher runs without a mod"}},
+        // A trailing dot is dropped by Windows, so the launcher refuses the name even where a
+        // folder of exactly that name exists (here, on a case-sensitive disk).
+        {"ActiveModNameEndingInADot",
+         {{"mods/mymod./description.txt", "My Mod\n"}, {"mods/active.txt", "mymod.\n"}},
+         {"mods/active.txt: error: active-mod-unsafe: \"mymod.\" is not a plain folder name inside mods: the "
+          "launcher runs without a mod"}},
+        {"ActiveModNameEndingInADotInAnotherLetterCase",
+         {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod.\n"}},
+         {"mods/active.txt: error: active-mod-unsafe: \"MyMod.\" is not a plain folder name inside mods: the "
+          "launcher runs without a mod"}},
         {"ActiveModInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod\n"}},
          // Without the mod's index the launcher looks for its configuration inside the mod's folder.
@@ -562,8 +572,10 @@ TEST_F(CheckCommandTest, VersionNamesTheProgram)
 {
     const CommandResult result = runCommand({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    const std::string version = tarnwick::check::checkerVersion();
-    EXPECT_EQ(result.out, "velmora_check " + (version.empty() ? std::string("(version unknown)") : version) + "\n");
+    // The version the top-level project declares, as the build passes it in.
+    const std::string version = PROJECT_VERSION_TEXT;
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(result.out, "velmora_check " + version + "\n");
 }
 
 TEST_F(CheckCommandTest, CheckingLeavesTheGameDirectoryAsItWas)
