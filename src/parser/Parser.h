@@ -103,6 +103,31 @@ private:
     std::unique_ptr<ParserGroupData, DataDeleter> data;
 };
 
+// What the reader makes of its input, told as it reads, for tools that point at lines. Every
+// offset is the byte offset, in the bytes read, of the significant line concerned (its first
+// byte after indentation). The reader calls an observer only when one is set.
+class ParserReadObserver {
+public:
+    // Input that the reader drops without a trace in the tree.
+    enum class Dropped {
+        textAfterBrace, // text behind a "{" or "}" on its line
+        strayOpenBrace, // a "{" on a line of its own that follows another "{" and opens nothing
+        strayCloseBrace, // a "}" outside every group: reading stops there, the rest is not read
+    };
+
+    virtual ~ParserReadObserver() = default;
+    // A group starts: its header line ("name" or "name : base"; an empty name when no line
+    // stands before the "{", then offset is the brace's).
+    virtual void groupOpened(std::string_view name, std::size_t offset) = 0;
+    // The innermost open group ends: at its "}" line, or (atEnd) because the input ended
+    // with it still open; offset is then the end of the input.
+    virtual void groupClosed(std::size_t offset, bool atEnd) = 0;
+    // A value or a free line goes into the innermost open group (the root outside groups).
+    virtual void valueRead(std::string_view key, std::size_t offset) = 0;
+    virtual void lineRead(std::string_view line, std::size_t offset) = 0;
+    virtual void dropped(Dropped what, std::string_view line, std::size_t offset) = 0;
+};
+
 // One configuration file in memory. Create it on the stack, fill it by reading one or more
 // files (later files merge into the tree: values replaced per key, sub-groups per name,
 // lines appended), query or write it, destroy it.
@@ -123,6 +148,10 @@ public:
     // stream's content). A UTF-8 byte-order mark at the start is skipped.
     void readBuffer(const char* bytes, std::size_t size);
 
+    // Reads from now on tell observer (not owned; null, the default, for none) what they make
+    // of the input.
+    void setReadObserver(ParserReadObserver* observer) { readObserver = observer; }
+
     // Logs the unreferenced-key warnings for the whole tree now (destruction does this when
     // checkUnreferenced is set).
     void checkUnreferencedKeys() const;
@@ -135,6 +164,7 @@ private:
     ParserGroup root;
     bool checkUnreferenced;
     bool warnMissingKeys;
+    ParserReadObserver* readObserver = nullptr;
 };
 
 // Reads the whole stream into the parser (nothing when the stream is at its end) and
