@@ -37,6 +37,11 @@ std::string typePhrase(game::OptionType type);
 // a float text with a trailing "f", which the option files' lenient reading ignores.
 bool convertsForType(game::OptionType type, const std::string& text, bool allowFloatSuffix);
 
+// "; did you mean \"<name>\"?" for the option name nearest to name, or the empty text.
+std::string optionSuggestion(const std::string& name);
+// "; did you mean \"<name>\"?" for the nearest of known, or the empty text.
+std::string suggestion(const std::string& name, const std::vector<std::string>& known);
+
 // Mods below "mods" and "mods/active.txt". Run in the game directory.
 void checkMods(const CheckContext& context);
 // The data packages "data1.vdz" to "data4.vdz": opened, undamaged, no member names that

@@ -180,11 +180,12 @@ LanguageTexts collectKeys(const CheckContext& context, const CheckedFile& config
                 context.findings->error(configuration.display, name, "missing-bank-file",
                                         "\"" + path + "\"" +
                                             (perLanguage ? " (language " + id + ")" : std::string()) +
-                                            " does not exist or is empty");
+                                            " does not exist or is empty",
+                                        context.findings->freeLineOf(configuration.display, name, line));
                 result.incompleteBanks.insert(name + "/" + id);
                 continue;
             }
-            const CheckedFile bankFile = context.readVirtual(path);
+            const CheckedFile bankFile = context.readVirtual(path, bank == game::BANK_GUI);
             const ParserGroup& root = bankFile.root();
             for (int k = 0; k < root.getValueCount(); ++k)
                 origins[std::string(root.getValueKey(k))] = line;
@@ -210,6 +211,13 @@ void checkReferences(const CheckContext& context, LanguageProbe& probe, const st
                      const LocaleResult& result)
 {
     const Locator locator{context, result};
+    std::vector<std::string> allKeys; // of every bank, for suggestions
+    for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
+        if (util::LocaleResource* resource = probe.getResource(bank)) {
+            for (const std::string& key : resource->getKeys())
+                allKeys.push_back(key);
+        }
+    }
     for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
         util::LocaleResource* resource = probe.getResource(bank);
         if (resource == nullptr)
@@ -232,10 +240,23 @@ void checkReferences(const CheckContext& context, LanguageProbe& probe, const st
                 context.findings->error(file, where, "unresolved-reference",
                                         "\"$(" + name + ")\" stays as written in language " + id + ": " +
                                             (defined ? std::string("it is not replaced where it stands")
-                                                     : "no bank defines \"" + name + "\""));
+                                                     : "no bank defines \"" + name + "\"" + suggestion(name, allKeys)));
             }
         }
     }
+}
+
+// The keys of a language that the launcher does not ask for itself: one of them may be a
+// misspelling of a key it needs.
+std::vector<std::string> unneededKeys(const std::set<std::string>& keys)
+{
+    const std::set<std::string> needed = launcherKeys();
+    std::vector<std::string> unneeded;
+    for (const std::string& key : keys) {
+        if (needed.count(key) == 0)
+            unneeded.push_back(key);
+    }
+    return unneeded;
 }
 
 // The keys the launcher itself asks for, in every language.
@@ -251,7 +272,8 @@ void checkLauncherTexts(const CheckContext& context, const LocaleResult& result)
                                     "the launcher needs key \"" + key + "\" in the Gui bank, and language " +
                                         language.id +
                                         " lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" "
-                                        "instead");
+                                        "instead" +
+                                        suggestion(key, unneededKeys(language.guiKeys)));
         }
     }
 }

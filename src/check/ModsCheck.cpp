@@ -40,7 +40,7 @@ void checkMods(const CheckContext& context)
     for (const filesystem::platform::DirEntry& entry : folders) {
         if (!entry.isDirectory || filesystem::StandardPackage::isSkippedName(entry.name))
             continue;
-        const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt");
+        const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt", true);
         if (!description.found) {
             findings.warning(description.display, "", "mod-no-description",
                              "missing or empty: the folder \"" + entry.name + "\" is not a mod");
@@ -88,10 +88,12 @@ void checkMods(const CheckContext& context)
     for (int i = 0; i < mods.getModCount(); ++i) {
         const std::string folder = mods.getModFolderName(i);
         if (lowerCase(folder) == lowerCase(name)) {
-            findings.error(active.display, "", "active-mod-case",
+            // The run with that name active shows what follows from it.
+            findings.foldInto(findings.error(active.display, "", "active-mod-case",
                            "\"" + name + "\" differs from the mod folder name \"" + folder +
                                "\" in letter case: the launcher enters the folder but starts the game without "
-                               "the mod's arguments; write \"" + folder + "\"");
+                               "the mod's arguments; write \"" + folder + "\""),
+                              Fold::activeMod, name);
             return;
         }
     }

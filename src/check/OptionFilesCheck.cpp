@@ -3,6 +3,8 @@
 // the option's maximum, keys outside any group.
 #include "check/Checks.h"
 
+#include "check/Suggestion.h"
+
 #include "options/OptionFiles.h"
 #include "options/OptionDefinition.h"
 #include "parser/StringConversion.h"
@@ -81,7 +83,8 @@ void checkOptionFile(const CheckContext& context, const std::string& path)
             const int id = game::findOptionId(key);
             if (id < 0) {
                 context.findings->error(file.display, where, "unknown-option",
-                                        "no option is called \"" + key + "\": the key is never read");
+                                        "no option is called \"" + key + "\": the key is never read" +
+                                            optionSuggestion(key));
                 continue;
             }
             const game::OptionDefinition& row = *game::getOptionDefinition(id);
@@ -108,6 +111,24 @@ std::string typePhrase(game::OptionType type)
     case game::OptionType::text: return "a text";
     }
     return "a text";
+}
+
+std::string suggestion(const std::string& name, const std::vector<std::string>& known)
+{
+    const std::string nearest = nearestName(name, known);
+    return nearest.empty() ? std::string() : "; did you mean \"" + nearest + "\"?";
+}
+
+std::string optionSuggestion(const std::string& name)
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        const game::OptionDefinition* table = game::getOptionDefinitions();
+        for (int id = 0; id < game::OPTION_COUNT; ++id)
+            all.emplace_back(table[id].name);
+        return all;
+    }();
+    return suggestion(name, names);
 }
 
 bool convertsForType(game::OptionType type, const std::string& text, bool allowFloatSuffix)

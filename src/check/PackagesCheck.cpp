@@ -68,9 +68,10 @@ void checkArchive(const CheckContext& context, const std::string& archiveName)
         }
     }
     if (counted && global.number_entry != 0xFFFF && members < global.number_entry) {
-        findings.error(archiveName, "", "damaged-package",
-                       "the member list ends after " + std::to_string(members) + " of " +
-                           std::to_string(global.number_entry) + " members");
+        findings.foldInto(findings.error(archiveName, "", "damaged-package",
+                                         "the member list ends after " + std::to_string(members) + " of " +
+                                             std::to_string(global.number_entry) + " members"),
+                          Fold::missingFiles);
     }
     unzClose(archive);
 }
@@ -86,8 +87,11 @@ void checkPackages(const CheckContext& context)
             continue;
         std::error_code error;
         if (!mounted.opened && std::filesystem::exists(mounted.name, error)) {
-            context.findings->error(mounted.name, "", "package-unreadable",
-                                    "the launcher cannot open this zip archive and reads nothing from it");
+            // Whatever the launcher then misses may have been in it.
+            context.findings->foldInto(context.findings->error(mounted.name, "", "package-unreadable",
+                                                               "the launcher cannot open this zip archive and reads "
+                                                               "nothing from it"),
+                                       Fold::missingFiles);
             continue;
         }
         checkArchive(context, mounted.name);

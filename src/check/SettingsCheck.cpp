@@ -3,6 +3,8 @@
 // positions that overwrite or leave holes, values without texts, keys never read.
 #include "check/Checks.h"
 
+#include "check/Suggestion.h"
+
 #include "launcher/AdvancedDialogHandler.h"
 #include "launcher/DialogTemplates.h"
 #include "launcher/LaunchDialogHandler.h"
@@ -121,13 +123,30 @@ std::string joinNames(const std::vector<std::string>& names)
 void checkShownSettingsPresent(const CheckContext& context, const CheckedFile& file,
                                const launcher::LauncherSettings& settings)
 {
+    // Settings of the file that no control shows may be misspellings of missing ones.
+    std::vector<std::string> unshown;
+    const ParserGroup& root = file.root();
+    for (int s = 0; s < root.getSubGroupCount(); ++s) {
+        const std::string name(root.getSubGroupName(s));
+        bool isShown = false;
+        for (const ShownSetting& shown : shownSettings())
+            isShown = isShown || name == shown.name;
+        if (!isShown)
+            unshown.push_back(name);
+    }
     for (const ShownSetting& shown : shownSettings()) {
-        if (settings.find(shown.name) == nullptr) {
-            context.findings->error(file.display, "", "missing-setting",
-                                    std::string("setting \"") + shown.name + "\" is missing: the " + shown.dialog +
-                                        " dialog shows " + (shown.comboBox ? "an empty list" : "an unchecked box") +
-                                        " and choosing in it changes nothing");
-        }
+        if (settings.find(shown.name) != nullptr)
+            continue;
+        const std::string nearest = nearestName(shown.name, unshown);
+        context.findings->error(file.display, "", "missing-setting",
+                                std::string("setting \"") + shown.name + "\" is missing: the " + shown.dialog +
+                                    " dialog shows " + (shown.comboBox ? "an empty list" : "an unchecked box") +
+                                    " and choosing in it changes nothing" +
+                                    (nearest.empty() ? std::string()
+                                                     : "; the file has a setting \"" + nearest +
+                                                           "\" that no dialog shows: did you mean \"" + shown.name +
+                                                           "\"?"),
+                                context.findings->lineOfGroup(file.display, nearest));
     }
 }
 
@@ -148,7 +167,8 @@ void checkValueEntry(const CheckContext& context, const CheckedFile& file, const
     if (id < 0) {
         findings.error(file.display, where, "unknown-option",
                        "no option is called \"" + key +
-                           "\": choosing the value skips it, and the value is never shown as current");
+                           "\": choosing the value skips it, and the value is never shown as current" +
+                           optionSuggestion(key));
         return;
     }
     const game::OptionType type = game::optionTypeOf(game::getOptionDefinition(id));
@@ -240,14 +260,19 @@ std::set<std::string> checkValueTexts(const CheckContext& context, const Checked
         for (const std::string& valueName : settings.getValueNames(shown.name)) {
             lookedUp.insert(valueName);
             std::vector<std::string> missing;
+            std::vector<std::string> keysOfFirstMissing;
             for (const LanguageTexts& language : locale.languages) {
-                if (language.guiKeys.count(valueName) == 0)
-                    missing.push_back(language.id);
+                if (language.guiKeys.count(valueName) != 0)
+                    continue;
+                if (missing.empty())
+                    keysOfFirstMissing.assign(language.guiKeys.begin(), language.guiKeys.end());
+                missing.push_back(language.id);
             }
             if (!missing.empty()) {
                 context.findings->error(file.display, std::string(shown.name) + "/" + valueName, "missing-text",
                                         "no text in the Gui bank for " + joinNames(missing) +
-                                            ": the value is not listed in that language");
+                                            ": the value is not listed in that language" +
+                                            suggestion(valueName, keysOfFirstMissing));
             }
         }
     }

@@ -32,6 +32,12 @@ std::vector<MountedPackage> mountGameData()
             {"data1.vdz", 1, data1, data1->isOpen()}};
 }
 
+bool findGameData()
+{
+    filesystem::FilePackageManager& files = filesystem::FilePackageManager::getInstance();
+    return !files.getFile("data/locale/locales.txt").isEof() || !files.getFile("data/misc/launcher_conf.txt").isEof();
+}
+
 void loadOptionsAsAtStart(void (*releaseFirstPass)())
 {
     // First pass in the base directory, only to keep the player's three language choices.

@@ -25,6 +25,12 @@ struct MountedPackage {
 // with whether it opened (a missing archive does not; the game directory always does).
 std::vector<MountedPackage> mountGameData();
 
+// After mountGameData: true when the mounted packages hold the locale list
+// ("data/locale/locales.txt") or the launcher configuration ("data/misc/launcher_conf.txt"),
+// loose or packed. Without either the directory is no game's, and the launcher refuses to
+// start there.
+bool findGameData();
+
 // The options part of the start-up sequence, after mountGameData: loads the options in the
 // current (base) directory and keeps the three language options; releases that manager with
 // releaseFirstPass (the launcher passes GameOptionManager::destroyInstance, which saves the

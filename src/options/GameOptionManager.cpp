@@ -369,9 +369,8 @@ bool GameOptionManager::save()
             const OptionDefinition* table = getOptionDefinitions();
             for (int id = 0; id < OPTION_COUNT; ++id) {
                 const OptionDefinition& row = table[id];
-                const std::string typeCode = row.typeCode;
                 const GameOption* option = byId[id];
-                if (typeCode.empty() || typeCode.back() != '+' || option == nullptr)
+                if (!isSavedOption(&row) || option == nullptr)
                     continue;
                 const std::string text = OptionValue::of(*option).format();
                 parser.getRootGroup().getSubGroup(row.category).setValue(row.name, text);

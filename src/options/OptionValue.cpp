@@ -2,33 +2,11 @@
 #include "options/OptionValue.h"
 
 #include "options/IScriptVariable.h"
-#include "options/OptionDefinition.h"
 #include "parser/StringConversion.h"
 
 #include <cmath>
 
 namespace game {
-
-OptionType optionTypeOf(const OptionDefinition* row)
-{
-    switch (row != nullptr ? row->typeCode[0] : '\0') {
-    case 'i': return OptionType::integer;
-    case 'f': return OptionType::floating;
-    case 's': return OptionType::text;
-    default: return OptionType::boolean;
-    }
-}
-
-const char* optionTypeName(OptionType type)
-{
-    switch (type) {
-    case OptionType::boolean: return "bool";
-    case OptionType::integer: return "int";
-    case OptionType::floating: return "float";
-    case OptionType::text: return "text";
-    }
-    return "bool";
-}
 
 OptionValue OptionValue::parse(OptionType type, const std::string& text)
 {

@@ -3,20 +3,13 @@
 // the saved option file writes it.
 #pragma once
 
+#include "options/OptionType.h"
+
 #include <string>
 
 namespace game {
 
-struct OptionDefinition;
 class IScriptVariable;
-
-enum class OptionType { boolean, integer, floating, text };
-
-// From the first letter of the row's type code: b bool, i integer, f float, s text, anything
-// else (and a null row) bool.
-OptionType optionTypeOf(const OptionDefinition* row);
-// "bool", "int", "float", "text".
-const char* optionTypeName(OptionType type);
 
 // A value of one type; only the field of the type counts.
 struct OptionValue {

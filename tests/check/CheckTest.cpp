@@ -134,11 +134,12 @@ void writeGame(const fs::path& directory, const Files& files)
     writeZip(directory / "data1.vdz", texts);
 }
 
+// The findings as --verbose prints them: each with the findings folded into it.
 Lines findingLines(const CheckReport& report)
 {
     Lines lines;
     for (const auto& finding : report.findings)
-        lines.push_back(tarnwick::check::formatFinding(finding));
+        lines.push_back(tarnwick::check::formatFinding(finding, true));
     return lines;
 }
 
@@ -200,13 +201,13 @@ const std::vector<BrokenGame>& brokenGames()
     static const std::vector<BrokenGame> games = {
         {"BraceOnTheNameLine",
          {{conf, launcherSettings() + "Broken {\n"}},
-         {"data/misc/launcher_conf.txt: error: brace-on-name-line: \"Broken {\" opens no group: the brace must stand "
+         {"data/misc/launcher_conf.txt:160: error: brace-on-name-line: \"Broken {\" opens no group: the brace must stand "
           "on a line of its own below the name, and the lines after it are read as part of the enclosing group"}},
         {"KeysTheLauncherNeverReads",
          {{conf, "stray = 1\n" + replaced(launcherSettings(), "VSync\n{\n", "VSync\n{\n   note = x\n")}},
-         {"data/misc/launcher_conf.txt:stray: warning: unread-key: the launcher never reads this key: only keys inside "
+         {"data/misc/launcher_conf.txt:1:stray: warning: unread-key: the launcher never reads this key: only keys inside "
           "a value's group are option values",
-          "data/misc/launcher_conf.txt:VSync/note: warning: unread-key: the launcher never reads this key: only keys "
+          "data/misc/launcher_conf.txt:64:VSync/note: warning: unread-key: the launcher never reads this key: only keys "
           "inside a value's group are option values"}},
         {"MissingSetting",
          {{conf, replaced(launcherSettings(), checkBoxSetting("Eax", "sound_use_eax"), "")}},
@@ -218,42 +219,43 @@ const std::vector<BrokenGame>& brokenGames()
           "empty lists and unchecked boxes"}},
         {"UnknownOption",
          {{conf, replaced(launcherSettings(), "texture_detail_level = 0", "texture_detial_level = 0")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detial_level: error: unknown-option: no option "
-          "is called \"texture_detial_level\": choosing the value skips it, and the value is never shown as current"}},
+         {"data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detial_level: error: unknown-option: no option "
+          "is called \"texture_detial_level\": choosing the value skips it, and the value is never shown as current; "
+          "did you mean \"texture_detail_level\"?"}},
         {"ValueThatDoesNotConvert",
          {{conf, replaced(launcherSettings(), "texture_detail_level = 0", "texture_detail_level = high")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: bad-value: \"high\" is "
+         {"data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detail_level: error: bad-value: \"high\" is "
           "not an integer: choosing the value sets 0"}},
         {"PositionThatIsNotAnInteger",
          {{conf, replaced(launcherSettings(), "_POSITION = 0\n      texture_detail_level",
                           "_POSITION = first\n      texture_detail_level")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/_POSITION: error: bad-position: \"first\" is not an "
+         {"data/misc/launcher_conf.txt:17:GraphicsDetail/level_low/_POSITION: error: bad-position: \"first\" is not an "
           "integer: the value is appended in name order",
-          "data/misc/launcher_conf.txt:GraphicsDetail: warning: position-hole: no value has _POSITION 0: the "
+          "data/misc/launcher_conf.txt:13:GraphicsDetail: warning: position-hole: no value has _POSITION 0: the "
           "positions leave a hole",
-          "data/misc/launcher_conf.txt:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
+          "data/misc/launcher_conf.txt:15:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
           "first and matches whenever this one does, so this value is never shown as current"}},
         {"ValueAfterOneThatAlwaysMatches",
          {{conf, replaced(replaced(launcherSettings(), "_POSITION = 0\n      texture_detail_level",
                                    "_POSITION = 1\n      texture_detail_level"),
                           "level_custom\n   {\n      _POSITION = 1", "level_custom\n   {\n      _POSITION = 0")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
+         {"data/misc/launcher_conf.txt:15:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
           "first and matches whenever this one does, so this value is never shown as current"}},
         {"ValuesNamingLockedOptions",
          {{"data/misc/locked_game_options.txt",
            "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"},
           {conf, partlyLockable(launcherSettings())}},
          // A locked option that a value sets to its locked value makes that value match always.
-         {"data/misc/launcher_conf.txt:Anisotropic Filtering/level_low/anisotrophy: warning: locked-value: option "
+         {"data/misc/launcher_conf.txt:43:Anisotropic Filtering/level_low/anisotrophy: warning: locked-value: option "
           "anisotrophy is locked to this value, so this entry changes nothing",
-          "data/misc/launcher_conf.txt:Anisotropic Filtering/level_any: error: shadowed-value: value \"level_low\" "
+          "data/misc/launcher_conf.txt:45:Anisotropic Filtering/level_any: error: shadowed-value: value \"level_low\" "
           "comes first and matches whenever this one does, so this value is never shown as current",
-          "data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
+          "data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
           "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
           "value is never shown as current"}},
         {"ValueWithoutTextInOneLanguage",
          {{"data/locale/de/gui.txt", withoutLine(guiTexts("de"), "level_custom")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_custom: error: missing-text: no text in the Gui bank for "
+         {"data/misc/launcher_conf.txt:20:GraphicsDetail/level_custom: error: missing-text: no text in the Gui bank for "
           "de: the value is not listed in that language"}},
         {"ValueOverwrittenByAPosition",
          {{conf, replaced(launcherSettings(), "GraphicsDetail\n{\n",
@@ -261,28 +263,28 @@ const std::vector<BrokenGame>& brokenGames()
                           "100\n   }\n")},
           {"data/locale/en/gui.txt", guiTexts("en") + "level_high = High\n"},
           {"data/locale/de/gui.txt", guiTexts("de") + "level_high = Hoch\n"}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_high: error: position-overwrite: another value's "
+         {"data/misc/launcher_conf.txt:15:GraphicsDetail/level_high: error: position-overwrite: another value's "
           "_POSITION takes this value's place, so it is never offered"}},
         {"PositionsWithAHole",
          {{conf, replaced(launcherSettings(), "level_custom\n   {\n      _POSITION = 1",
                           "level_custom\n   {\n      _POSITION = 2")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail: warning: position-hole: no value has _POSITION 1: the "
+         {"data/misc/launcher_conf.txt:13:GraphicsDetail: warning: position-hole: no value has _POSITION 1: the "
           "positions leave a hole"}},
         {"OptionFileProblems",
          {{defaults, "stray = 1\nGraphics\n{\n   texture_detial_level = 1\n   shadows_level = high\n   windowed = 1\n"
                      "   lighting_level = 150\n   texture_detail_level = 50\n   Nested\n   {\n      gamma = 1\n   }\n}\n"
                      "Display\n{\n   gamma = 1.5f\n}\n"}},
-         {"data/misc/default_game_options.txt:stray: warning: unread-key: a key outside every group is never read: "
+         {"data/misc/default_game_options.txt:1:stray: warning: unread-key: a key outside every group is never read: "
           "options belong in the group of their category",
-          "data/misc/default_game_options.txt:Graphics/lighting_level: warning: out-of-range: 150 is above the "
+          "data/misc/default_game_options.txt:7:Graphics/lighting_level: warning: out-of-range: 150 is above the "
           "maximum 100 of option lighting_level",
-          "data/misc/default_game_options.txt:Graphics/shadows_level: error: bad-value: \"high\" is not an integer "
+          "data/misc/default_game_options.txt:5:Graphics/shadows_level: error: bad-value: \"high\" is not an integer "
           "for option shadows_level: the launcher reads whatever number the text starts with, or 0",
-          "data/misc/default_game_options.txt:Graphics/texture_detial_level: error: unknown-option: no option is "
-          "called \"texture_detial_level\": the key is never read",
-          "data/misc/default_game_options.txt:Graphics/windowed: error: wrong-category: option windowed belongs in "
+          "data/misc/default_game_options.txt:4:Graphics/texture_detial_level: error: unknown-option: no option is "
+          "called \"texture_detial_level\": the key is never read; did you mean \"texture_detail_level\"?",
+          "data/misc/default_game_options.txt:6:Graphics/windowed: error: wrong-category: option windowed belongs in "
           "group \"Display\": here it is never read",
-          "data/misc/default_game_options.txt:Graphics/Nested/gamma: warning: unread-key: options are read only from "
+          "data/misc/default_game_options.txt:11:Graphics/Nested/gamma: warning: unread-key: options are read only from "
           "groups at the top level of the file"}},
         {"MissingLocaleList",
          {{"data/locale/locales.txt", removed}},
@@ -290,11 +292,11 @@ const std::vector<BrokenGame>& brokenGames()
           "text is missing"}},
         {"LocaleIdsThatStopTheList",
          {{"data/locale/locales.txt", "Ids\n{\n   0 = en\n   1 = deu\n}\n"}},
-         {"data1.vdz/data/locale/locales.txt:Ids/1: error: bad-locale-id: \"deu\" is not a two-character language id: the list "
+         {"data1.vdz/data/locale/locales.txt:4:Ids/1: error: bad-locale-id: \"deu\" is not a two-character language id: the list "
           "is read no further"}},
         {"LocaleIndexThatIsNotANumber",
          {{"data/locale/locales.txt", "Ids\n{\n   0 = en\n   x = de\n}\n"}},
-         {"data1.vdz/data/locale/locales.txt:Ids/x: error: bad-locale-index: \"x\" is not a language index from 0 to 15: the "
+         {"data1.vdz/data/locale/locales.txt:4:Ids/x: error: bad-locale-index: \"x\" is not a language index from 0 to 15: the "
           "list is read no further"}},
         {"BankWithoutGroup",
          {{"data/locale/configuration.txt", "Gui\n{\n   data/locale/$$/gui.txt\n}\nSpeech\n{\n   "
@@ -302,7 +304,7 @@ const std::vector<BrokenGame>& brokenGames()
          {"data1.vdz/data/locale/configuration.txt: error: missing-bank: no group \"Subtitles\": that bank has no texts"}},
         {"BankFileMissingInOneLanguage",
          {{"data/locale/de/speech.txt", removed}},
-         {"data1.vdz/data/locale/configuration.txt:Speech: error: missing-bank-file: \"data/locale/de/speech.txt\" (language "
+         {"data1.vdz/data/locale/configuration.txt:7:Speech: error: missing-bank-file: \"data/locale/de/speech.txt\" (language "
           "de) does not exist or is empty"}},
         {"LauncherKeyMissingInOneLanguage",
          {{"data/locale/de/gui.txt", withoutLine(guiTexts("de"), "launcher_ok ")}},
@@ -312,9 +314,9 @@ const std::vector<BrokenGame>& brokenGames()
         {"ReferencesThatStayAsWritten",
          {{"data/locale/en/speech.txt", "intro = Hello $(nobody)\n"},
           {"data/locale/en/subtitles.txt", "intro = Hello $(open\n"}},
-         {"data1.vdz/data/locale/en/speech.txt:intro: error: unresolved-reference: \"$(nobody)\" stays as written in language "
+         {"data1.vdz/data/locale/en/speech.txt:1:intro: error: unresolved-reference: \"$(nobody)\" stays as written in language "
           "en: no bank defines \"nobody\"",
-          "data1.vdz/data/locale/en/subtitles.txt:intro: error: unterminated-reference: \"$(\" without \")\" in language en: "
+          "data1.vdz/data/locale/en/subtitles.txt:1:intro: error: unterminated-reference: \"$(\" without \")\" in language en: "
           "the rest of the text is shown as written"}},
         {"KeyMissingInOneLanguage",
          {{"data/locale/en/subtitles.txt", "intro = Hello\noutro = Bye\n"}},
@@ -350,15 +352,19 @@ const std::vector<BrokenGame>& brokenGames()
           "launcher runs without a mod"}},
         {"ActiveModInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod\n"}},
-         // Without the mod's index the launcher looks for its configuration inside the mod's folder.
+         // Without the mod's index the launcher looks for its configuration inside the mod's folder;
+         // that follows from the name. Checked by default: without a mod, as the file has it, and
+         // with the mod, which checks clean.
          {"mods/active.txt: error: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in letter "
-          "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"",
-          "mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
-          "dialogs show empty lists and unchecked boxes (with mod MyMod active)"}},
+          "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"; and "
+          "1 more finding that follows from it:\n"
+          "  mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
+          "dialogs show empty lists and unchecked boxes (with mod MyMod active)"},
+         CheckRequest::Mods::all},
         {"ModOptionFileWithTheModActive",
          {{"mods/hard/description.txt", "Hard\n"},
           {"mods/hard/data/misc/locked_game_options.txt", "Game\n{\n   friendly_fire = yes\n}\n"}},
-         {"mods/hard/data/misc/locked_game_options.txt:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
+         {"mods/hard/data/misc/locked_game_options.txt:3:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
           "(0 or 1) for option friendly_fire: the launcher reads whatever number the text starts with, or 0"},
          CheckRequest::Mods::one,
          "hard"},
@@ -366,7 +372,7 @@ const std::vector<BrokenGame>& brokenGames()
          {{conf, partlyLockable(launcherSettings())},
           {"mods/hard/description.txt", "Hard\n"},
           {"mods/hard/data/misc/locked_game_options.txt", "Graphics\n{\n   texture_detail_level = 100\n}\n"}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
+         {"data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
           "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
           "value is never shown as current (with mod hard active)"},
          CheckRequest::Mods::all},
@@ -458,7 +464,7 @@ TEST_F(CheckPackagesTest, FindingsNameTheArchiveThatServesAFile)
 {
     fs::remove(game() / "data/misc/default_game_options.txt");
     writeZip(game() / "data3.vdz", {{"data/misc/default_game_options.txt", "Graphics\n{\n   windowed = 1\n}\n"}});
-    EXPECT_EQ(check(), Lines{"data3.vdz/data/misc/default_game_options.txt:Graphics/windowed: error: wrong-category: "
+    EXPECT_EQ(check(), Lines{"data3.vdz/data/misc/default_game_options.txt:3:Graphics/windowed: error: wrong-category: "
                              "option windowed belongs in group \"Display\": here it is never read"});
 }
 
@@ -516,7 +522,7 @@ TEST_F(CheckCommandTest, CleanDirectoryExitsWithZeroAndPrintsTheSummary)
 {
     const CommandResult result = runCommand({game()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(result.out, "0 errors, 0 warnings (checked the game; no mod is installed)\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -531,11 +537,11 @@ TEST_F(CheckCommandTest, ErrorsExitWithOneAndQuietLeavesOutWarnings)
 
     const CommandResult full = runCommand({game()});
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.out, warning + error + "1 error, 1 warning\n");
+    EXPECT_EQ(full.out, warning + error + "1 error, 1 warning (checked the game; no mod is installed)\n");
 
     const CommandResult quiet = runCommand({"--quiet", game()});
     EXPECT_EQ(quiet.exitCode, 1);
-    EXPECT_EQ(quiet.out, error + "1 error, 1 warning\n");
+    EXPECT_EQ(quiet.out, error + "1 error, 1 warning (checked the game; no mod is installed)\n");
 }
 
 TEST_F(CheckCommandTest, WarningsAloneExitWithZero)
@@ -543,7 +549,7 @@ TEST_F(CheckCommandTest, WarningsAloneExitWithZero)
     testsupport::writeFile(scratch.path() / "game" / "mods/empty/readme.txt", "notes");
     const CommandResult result = runCommand({game()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.substr(result.out.rfind("0 errors")), "0 errors, 1 warning\n");
+    EXPECT_EQ(result.out.substr(result.out.rfind("0 errors")), "0 errors, 1 warning (checked the game; no mod is installed)\n");
 }
 
 TEST_F(CheckCommandTest, DefaultDirectoryIsTheCurrentOne)
@@ -551,7 +557,7 @@ TEST_F(CheckCommandTest, DefaultDirectoryIsTheCurrentOne)
     fs::current_path(game());
     const CommandResult result = runCommand({});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(result.out, "0 errors, 0 warnings (checked the game; no mod is installed)\n");
     EXPECT_EQ(fs::current_path(), fs::path(game()));
 }
 
