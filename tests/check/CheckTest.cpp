@@ -6,6 +6,7 @@
 #include "check/CheckCommand.h"
 #include "check/GameChecker.h"
 #include "launcher/DialogTemplates.h"
+#include "options/OptionDefinition.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -196,6 +197,17 @@ std::string withoutLine(const std::string& text, const std::string& start)
     return out;
 }
 
+// text as UTF-16 (little-endian, with its byte-order mark), as some editors save it.
+std::string utf16(const std::string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 const std::vector<BrokenGame>& brokenGames()
 {
     static const std::vector<BrokenGame> games = {
@@ -203,6 +215,56 @@ const std::vector<BrokenGame>& brokenGames()
          {{conf, launcherSettings() + "Broken {\n"}},
          {"data/misc/launcher_conf.txt:160: error: brace-on-name-line: \"Broken {\" opens no group: the brace must stand "
           "on a line of its own below the name, and the lines after it are read as part of the enclosing group"}},
+        // Structure: what the reader drops or replaces, with the line; what follows in the same
+        // file is folded into the first such finding.
+        {"GroupWithoutItsClosingBrace",
+         {{defaults, "Graphics\n{\n   texture_detail_level = 50\n\nDisplay\n{\n   gamma = 1.5\n}\n"}},
+         {"data/misc/default_game_options.txt:1:Graphics: error: unclosed-group: group \"Graphics\" has no closing "
+          "\"}\": everything after line 1 to the end of the file is read as part of it; and 1 more finding that follows "
+          "from it:\n"
+          "  data/misc/default_game_options.txt:7:Graphics/Display/gamma: warning: unread-key: options are read only "
+          "from groups at the top level of the file"}},
+        {"ClosingBraceOutsideEveryGroup",
+         {{conf, replaced(launcherSettings(), "Multiple Input\n", "}\nMultiple Input\n")}},
+         {"data/misc/launcher_conf.txt:149: error: unmatched-brace: \"}\" closes no group: the reader stops here, and the "
+          "11 lines with text after it are never read; and 1 more finding that follows from it:\n"
+          "  data/misc/launcher_conf.txt: error: missing-setting: setting \"Multiple Input\" is missing: the advanced "
+          "dialog shows an unchecked box and choosing in it changes nothing"}},
+        {"TextBehindABraceAndABraceThatOpensNothing",
+         {{defaults, "Graphics\n{ texture_detail_level = 50\n{\n   shadows_level = 1\n}\n"}},
+         {"data/misc/default_game_options.txt:2:Graphics: error: text-after-brace: \"{ texture_detail_level = 50\": the "
+          "text after the brace is dropped; put it on a line of its own; and 1 more finding that follows from it:\n"
+          "  data/misc/default_game_options.txt:3:Graphics: error: stray-brace: \"{\" opens no group (a group's name "
+          "stands on the line before its \"{\"): the brace is dropped"}},
+        {"GroupDefinedTwice",
+         {{defaults, "Graphics\n{\n   texture_detail_level = 50\n}\nDisplay\n{\n}\nGraphics\n{\n   shadows_level = 1\n}\n"}},
+         {"data/misc/default_game_options.txt:1:Graphics: error: duplicate-group: group \"Graphics\" is defined again on "
+          "line 8: the reader keeps only that later one, so everything in this one is lost"}},
+        // Encoding: one finding, and the file is read no further.
+        {"OptionFileSavedAsUtf16",
+         {{defaults, utf16("Graphics\n{\n   texture_detail_level = 50\n}\n")}},
+         {"data/misc/default_game_options.txt:1: error: not-utf8: the file is saved as UTF-16 (it starts with a UTF-16 "
+          "byte-order mark): save it as UTF-8"}},
+        {"ModDescriptionSavedAsUtf16",
+         {{"mods/mymod/description.txt", utf16("My Mod\n")}},
+         {"mods/mymod/description.txt:1: error: not-utf8: the file is saved as UTF-16 (it starts with a UTF-16 "
+          "byte-order mark): save it as UTF-8; and 1 more finding that follows from it:\n"
+          "  mods/mymod/description.txt: error: mod-no-name: no line gives the mod's name (the first line that is not "
+          "\"key = value\"): the folder \"mymod\" is not a mod"}},
+        {"NulBytesWithoutAByteOrderMark",
+         {{defaults, std::string("Graphics\n{\n   texture_detail_level = 50\0\n}\n", 43)}},
+         {"data/misc/default_game_options.txt:3: error: not-utf8: the file holds NUL bytes, as a file saved as UTF-16 "
+          "or UTF-32 does: save it as UTF-8"}},
+        {"TextThatIsNotUtf8",
+         {{"data/locale/de/gui.txt", guiTexts("de") + "greeting = Gr\xFC\xDF" "e\n"},
+          {"data/locale/en/gui.txt", guiTexts("en") + "greeting = Greetings\n"}},
+         {"data1.vdz/data/locale/de/gui.txt:26: error: invalid-utf8: bytes that are not UTF-8: the launcher shows a "
+          "replacement character in their place; save the file as UTF-8"}},
+        {"MisspeltSetting",
+         {{conf, replaced(launcherSettings(), "VSync\n", "VSinc\n")}},
+         {"data/misc/launcher_conf.txt:61: error: missing-setting: setting \"VSync\" is missing: the launch dialog "
+          "shows an unchecked box and choosing in it changes nothing; the file has a setting \"VSinc\" that no dialog "
+          "shows: did you mean \"VSync\"?"}},
         {"KeysTheLauncherNeverReads",
          {{conf, "stray = 1\n" + replaced(launcherSettings(), "VSync\n{\n", "VSync\n{\n   note = x\n")}},
          {"data/misc/launcher_conf.txt:1:stray: warning: unread-key: the launcher never reads this key: only keys inside "
@@ -436,6 +498,27 @@ TEST_F(CheckPackagesTest, ArchiveTheLauncherCannotOpen)
                              "reads nothing from it"});
 }
 
+TEST_F(CheckPackagesTest, WhatAnUnreadablePackageHeldFollowsFromIt)
+{
+    // Cut short, the archive that holds every text cannot be opened: every text is missing.
+    const std::string bytes = testsupport::readFile(game() / "data1.vdz");
+    testsupport::writeFile(game() / "data1.vdz", bytes.substr(0, bytes.size() / 2));
+    CheckRequest request;
+    request.gameDirectory = game().string();
+    const CheckReport report = tarnwick::check::checkGameDirectory(request);
+    ASSERT_TRUE(report.ran) << report.failure;
+    ASSERT_EQ(report.findings.size(), 1u);
+    const tarnwick::check::Finding& root = report.findings.front();
+    const std::string start = "data1.vdz: error: package-unreadable: the launcher cannot open this zip archive and "
+                              "reads nothing from it; and ";
+    EXPECT_EQ(tarnwick::check::formatFinding(root).substr(0, start.size()), start);
+    EXPECT_GT(root.consequences.size(), 1u);
+    for (const tarnwick::check::Finding& consequence : root.consequences)
+        EXPECT_EQ(consequence.code.rfind("missing-", 0), 0u) << consequence.code;
+    EXPECT_EQ(report.errors, 1);
+    EXPECT_EQ(report.warnings, 0);
+}
+
 TEST_F(CheckPackagesTest, DamagedMemberAndNamesThatDifferInLetterCase)
 {
     writeZip(game() / "data2.vdz", {{"data/Notes.txt", "first"},
@@ -572,6 +655,93 @@ TEST_F(CheckCommandTest, CouldNotRunExitsWithTwo)
         EXPECT_EQ(result.out, "") << args.front();
         EXPECT_NE(result.err, "") << args.front();
     }
+}
+
+TEST_F(CheckCommandTest, EveryModIsCheckedUnlessNoModsIsAsked)
+{
+    testsupport::writeFile(scratch.path() / "game" / "mods/hard/description.txt", "Hard\n");
+    testsupport::writeFile(scratch.path() / "game" / "mods/hard/data/misc/default_game_options.txt",
+                           "Game\n{\n   friendly_fire = yes\n}\n");
+    const std::string finding = "mods/hard/data/misc/default_game_options.txt:3:Game/friendly_fire: error: bad-value: "
+                                "\"yes\" is not a bool (0 or 1) for option friendly_fire: the launcher reads whatever "
+                                "number the text starts with, or 0\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{game()}, {"--all-mods", game()}}) {
+        const CommandResult result = runCommand(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, finding + "1 error, 0 warnings (checked the game without a mod and with each of its 1 mod)\n");
+    }
+    const CommandResult alone = runCommand({"--no-mods", game()});
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_EQ(alone.out, "0 errors, 0 warnings (checked the game without a mod; 1 installed mod not checked)\n");
+    const CommandResult one = runCommand({"--mod", "hard", game()});
+    EXPECT_EQ(one.out, finding + "1 error, 0 warnings (checked the game with mod hard active)\n");
+}
+
+TEST_F(CheckCommandTest, CommandLineMistakesAreNamed)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--mod"}, "velmora_check: --mod needs the folder name of a mod (the folder below mods)"},
+        {{"--mod", "--quiet"}, "velmora_check: --mod needs the folder name of a mod (the folder below mods)"},
+        {{"--mod", "a", "--all-mods"}, "velmora_check: --mod and --all-mods exclude each other"},
+        {{"--no-mods", "--mod", "a"}, "velmora_check: --no-mods and --mod exclude each other"},
+        {{"--all-mods", "--no-mods"}, "velmora_check: --all-mods and --no-mods exclude each other"},
+        {{"--mod", "a", "--mod", "b"}, "velmora_check: --mod is given twice"},
+        {{"--frobnicate"}, "velmora_check: unknown option \"--frobnicate\""},
+        {{"one", "two"}, "velmora_check: more than one game directory: \"one\" and \"two\""},
+    };
+    for (const auto& [args, message] : cases) {
+        const CommandResult result = runCommand(args);
+        EXPECT_EQ(result.exitCode, 2) << message;
+        EXPECT_EQ(result.out, "") << message;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), message);
+    }
+}
+
+TEST_F(CheckCommandTest, DirectoryWithoutGameDataGivesTheLaunchersVerdictAlone)
+{
+    fs::create_directories(scratch.path() / "elsewhere" / "mods" / "empty");
+    const std::string elsewhere = (scratch.path() / "elsewhere").string();
+    const CommandResult result = runCommand({elsewhere});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, ".: error: no-game-data: neither data/locale/locales.txt nor data/misc/launcher_conf.txt is "
+                          "here, loose or in data1.vdz to data4.vdz: the launcher says \"The game's data was not found "
+                          "in " + elsewhere + ". Start the launcher from the game's folder.\" and does not start\n"
+                          "1 error, 0 warnings\n");
+}
+
+TEST_F(CheckCommandTest, OptionListIsTheOptionTable)
+{
+    const CommandResult result = runCommand({"--list-options"});
+    EXPECT_EQ(result.exitCode, 0);
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "| Option | Group | Type | Default | Saved | Range |");
+    std::getline(lines, line);
+    const game::OptionDefinition* table = game::getOptionDefinitions();
+    const char* const types[] = {"bool", "int", "float", "text"};
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_LT(rows, game::OPTION_COUNT);
+        const game::OptionDefinition& row = table[rows++];
+        std::vector<std::string> cells;
+        for (std::size_t at = 1; at < line.size();) {
+            const std::size_t bar = line.find(" |", at);
+            cells.push_back(line.substr(at + 1, bar - at - 1));
+            at = bar + 2;
+        }
+        ASSERT_EQ(cells.size(), 6u) << line;
+        EXPECT_EQ(cells[0], row.name);
+        EXPECT_EQ(cells[1], row.category);
+        const std::string code = row.typeCode;
+        EXPECT_EQ(cells[2], types[std::string("bifs").find(code[0])]) << line;
+        EXPECT_EQ(cells[3], std::string(row.defaultValue) == "-" ? "" : row.defaultValue);
+        EXPECT_EQ(cells[4], code.back() == '+' ? "yes" : "no") << line;
+        const std::string maximum = row.maximum;
+        const std::string step = row.step;
+        EXPECT_EQ(cells[5], maximum == "-" ? "" : "up to " + maximum + (step == "-" ? "" : ", step " + step)) << line;
+    }
+    EXPECT_EQ(rows, game::OPTION_COUNT);
 }
 
 TEST_F(CheckCommandTest, VersionNamesTheProgram)
