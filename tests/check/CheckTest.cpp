@@ -744,6 +744,16 @@ TEST_F(CheckCommandTest, OptionListIsTheOptionTable)
     EXPECT_EQ(rows, game::OPTION_COUNT);
 }
 
+TEST(ModdingGuideTest, HoldsTheOptionListTheCheckerPrints)
+{
+    const std::string guide = testsupport::readFile(MODDING_GUIDE);
+    ASSERT_FALSE(guide.empty()) << "made by the modding_guide target";
+    const std::string reference = runCommand({"--list-options"}).out;
+    ASSERT_FALSE(reference.empty());
+    EXPECT_NE(guide.find("## Appendix: every game option"), std::string::npos);
+    EXPECT_NE(guide.find(reference), std::string::npos);
+}
+
 TEST_F(CheckCommandTest, VersionNamesTheProgram)
 {
     const CommandResult result = runCommand({"--version"});
