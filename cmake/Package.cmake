@@ -22,13 +22,11 @@ if(TARGET velmora_check)
       "velmora_check.exe      a console program for modders that checks a game folder and its\n                       mods; `velmora_check --version` prints its version.\n")
 endif()
 
-# The modding guide is docs/formats.md under a heading with the version.
+# The modding guide (docs/formats.md with the generated option reference) is made at build
+# time by the modding_guide target (cmake/ModdingGuide.cmake).
 set(package_docs ${CMAKE_BINARY_DIR}/package-docs)
-file(READ ${CMAKE_SOURCE_DIR}/docs/formats.md LAUNCHER_FORMATS_TEXT)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/formats.md)
-configure_file(${CMAKE_SOURCE_DIR}/docs/modding-guide.md.in ${package_docs}/modding-guide.md @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/docs/package-readme.txt.in ${package_docs}/README-launcher.txt @ONLY)
-install(FILES ${package_docs}/modding-guide.md ${package_docs}/README-launcher.txt DESTINATION .)
+install(FILES ${LAUNCHER_MODDING_GUIDE} ${package_docs}/README-launcher.txt DESTINATION .)
 
 # CPack stages the install (stripped) and hands it to cmake/PackageZip.cmake, which packs it
 # with the build's packer: CPack's own ZIP writer stores file times and owners in every entry.

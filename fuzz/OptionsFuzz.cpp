@@ -35,14 +35,15 @@ const char* const optionFiles[4] = {
 std::string savedText(const game::GameOption& option)
 {
     switch (option.getType()) {
-    case 1: return util::convertToString(option.getBoolean());
-    case 2: return util::convertToString(option.getInt());
-    case 3: return util::convertToString(option.getFloat());
-    default: {
+    case game::OptionType::boolean: return util::convertToString(option.getBoolean());
+    case game::OptionType::integer: return util::convertToString(option.getInt());
+    case game::OptionType::floating: return util::convertToString(option.getFloat());
+    case game::OptionType::text: {
         const char* text = option.getString();
         return text != nullptr ? text : "";
     }
     }
+    return std::string();
 }
 
 // (id, saved text, is a text option) of every option that save writes.
@@ -71,7 +72,7 @@ std::vector<Saved> savedValues()
         const std::string typeCode = table[id].typeCode;
         const game::GameOption* option = manager.getOption(id);
         if (!typeCode.empty() && typeCode.back() == '+' && option != nullptr)
-            values.push_back(Saved{id, savedText(*option), option->getType() == 4});
+            values.push_back(Saved{id, savedText(*option), option->getType() == game::OptionType::text});
     }
     return values;
 }

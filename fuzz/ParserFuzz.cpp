@@ -1,6 +1,8 @@
 // Fuzz target: the text configuration reader over arbitrary bytes, a walk over every lookup
 // of the tree it gives, copies of the tree, the writer, and reading the written text again;
-// the work of finding the groups' bases stays within its bound.
+// the work of finding the groups' bases stays within its bound; and the read observer: it never
+// changes the tree, every offset it is told lies inside the input and never goes back, and groups
+// open and close in pairs.
 #include "parser/Parser.h"
 #include "parser/ReaderWork.h"
 
@@ -36,6 +38,43 @@ void walk(const ParserGroup& root)
     }
 }
 
+// Checks what the reader tells: offsets inside the input and in order, opens and closes paired.
+class CheckingObserver : public tarnwick::editor::ParserReadObserver {
+public:
+    explicit CheckingObserver(std::size_t size) : size(size) {}
+    void groupOpened(std::string_view, std::size_t offset) override
+    {
+        at(offset);
+        ++depth;
+    }
+    void groupClosed(std::size_t offset, bool) override
+    {
+        at(offset);
+        if (depth == 0)
+            __builtin_trap();
+        --depth;
+    }
+    void valueRead(std::string_view key, std::size_t offset) override
+    {
+        if (key.empty())
+            __builtin_trap();
+        at(offset);
+    }
+    void lineRead(std::string_view, std::size_t offset) override { at(offset); }
+    void dropped(Dropped, std::string_view, std::size_t offset) override { at(offset); }
+    int depth = 0;
+
+private:
+    void at(std::size_t offset)
+    {
+        if (offset > size || offset < last)
+            __builtin_trap();
+        last = offset;
+    }
+    std::size_t size;
+    std::size_t last = 0;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -57,6 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         child.copyFrom(copy);
         child.setValue("written", "value");
         walk(copy);
+    }
+
+    {
+        CheckingObserver observer(size);
+        Parser observed(true, true);
+        observed.setReadObserver(&observer);
+        observed.readBuffer(reinterpret_cast<const char*>(data), size);
+        if (observer.depth != 0)
+            __builtin_trap();
+        std::ostringstream plainText;
+        std::ostringstream observedText;
+        plainText << parser;
+        observedText << observed;
+        if (plainText.str() != observedText.str())
+            __builtin_trap();
     }
 
     std::ostringstream out;

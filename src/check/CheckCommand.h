@@ -16,10 +16,11 @@ constexpr int exitFailure = 2;
 std::string checkerVersion();
 
 // Runs velmora_check with args (without the program name): prints one line per finding and
-// the summary "N errors, M warnings" to out, usage and failures to err, and returns the exit
-// code.
-//   velmora_check [--quiet] [--mod FOLDER | --all-mods] [GAME_DIRECTORY]
-//   velmora_check --version | --help
+// the summary "N errors, M warnings (<what was checked>)" to out, usage and failures (a
+// missing value, options that exclude each other, an unknown option) to err, and returns the
+// exit code.
+//   velmora_check [--quiet] [--verbose] [--mod FOLDER | --no-mods | --all-mods] [GAME_DIRECTORY]
+//   velmora_check --list-options | --version | --help
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tarnwick::check

@@ -15,6 +15,7 @@
 namespace tarnwick::check {
 
 // One file as read for a check: the name findings use, whether any package had it, its tree.
+// A file whose encoding is wrong counts as found, with an empty tree.
 struct CheckedFile {
     std::string display;
     bool found = false;
@@ -41,11 +42,14 @@ struct CheckContext {
     // For findings about files that are missing: what a mod's folder changes about finding them.
     std::string missingFileHint() const;
 
-    // Reads virtualPath through the file package manager (as the launcher does) and reports a
-    // brace that shares its line with a group name.
-    CheckedFile readVirtual(const std::string& virtualPath) const;
-    // Reads a file straight from disk (as the mod manager does), with the same report.
-    CheckedFile readDisk(const std::string& path) const;
+    // Reads virtualPath through the file package manager (as the launcher does), records
+    // where its groups, keys and lines start for the findings about it, and reports what the
+    // reader drops or replaces (structure findings, with their lines) and a wrong encoding
+    // (after which the file reads as empty). shownText: the file holds texts that the dialogs
+    // show, so bytes that are not UTF-8 are reported too.
+    CheckedFile readVirtual(const std::string& virtualPath, bool shownText = false) const;
+    // Reads a file straight from disk (as the mod manager does), with the same reports.
+    CheckedFile readDisk(const std::string& path, bool shownText = false) const;
 
     // Reports, as unread-key warnings with their group paths, the keys of file that nothing
     // has read, as the parser's own unreferenced-key walk finds them. hint ends each message.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "check/CheckContext.h"
+#include "options/OptionValue.h"
 
 #include <map>
 #include <set>
@@ -30,11 +31,23 @@ struct LocaleResult {
     std::set<std::string> incompleteBanks;
 };
 
+// How findings name a type: "a bool (0 or 1)", "an integer", "a number", "a text".
+std::string typePhrase(game::OptionType type);
+// True when text is a value of the type (OptionValue::converts); allowFloatSuffix also accepts
+// a float text with a trailing "f", which the option files' lenient reading ignores.
+bool convertsForType(game::OptionType type, const std::string& text, bool allowFloatSuffix);
+
+// "; did you mean \"<name>\"?" for the option name nearest to name, or the empty text.
+std::string optionSuggestion(const std::string& name);
+// "; did you mean \"<name>\"?" for the nearest of known, or the empty text.
+std::string suggestion(const std::string& name, const std::vector<std::string>& known);
+
 // Mods below "mods" and "mods/active.txt". Run in the game directory.
 void checkMods(const CheckContext& context);
 // The data packages "data1.vdz" to "data4.vdz": opened, undamaged, no member names that
-// differ only in letter case. unopenable names those the launcher's own package could not open.
-void checkPackages(const CheckContext& context, const std::set<std::string>& unopenable);
+// differ only in letter case. An archive that exists but did not open as the launcher mounted
+// it is reported as unreadable.
+void checkPackages(const CheckContext& context);
 // The four option files as the option manager reads them in the current directory.
 void checkOptionFiles(const CheckContext& context);
 // The locale list, the bank configuration, every bank file in every language, references and

@@ -2,9 +2,9 @@
 #include "check/GameChecker.h"
 
 #include "check/Checks.h"
-#include "check/LogCapture.h"
 #include "filesystem/FilePackageManager.h"
 #include "launcher/GameData.h"
+#include "launcher/LauncherApp.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameConfigs.h"
@@ -31,9 +31,23 @@ void resetProcessState()
     util::Logger::destroyInstance();
 }
 
+// The distinct folders of the installed mods, in the mod manager's order.
+std::vector<std::string> installedModFolders()
+{
+    std::vector<std::string> folders;
+    game::ModManager& mods = game::getModManager();
+    for (int i = 0; i < mods.getModCount(); ++i) {
+        const std::string folder = mods.getModFolderName(i);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
 // One start of the launcher in the game directory with the given active mod (activeFile: as
-// "mods/active.txt" says), checking every file it reads.
-void checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::string& modFolder, bool firstRun,
+// "mods/active.txt" says), checking every file it reads. The first run also checks the mods
+// and the packages. Returns false when the directory holds no game data (reported once).
+bool checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::string& modFolder, bool firstRun,
                  Findings& findings)
 {
     resetProcessState();
@@ -46,29 +60,20 @@ void checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::str
     context.findings = &findings;
     findings.setActiveMod(std::string());
 
-    if (firstRun)
-        checkMods(context);
-    if (overrideMod)
-        mods.setActiveModName(modFolder);
-
-    std::vector<std::string> mountLog;
-    {
-        LogCapture capture(1);
-        context.packages = launcher::mountGameData();
-        mountLog = capture.finish();
+    context.packages = launcher::mountGameData();
+    if (firstRun && !launcher::findGameData()) {
+        findings.error(".", "", "no-game-data",
+                       "neither data/locale/locales.txt nor data/misc/launcher_conf.txt is here, loose or in "
+                       "data1.vdz to data4.vdz: the launcher says \"" +
+                           launcher::missingGameDataText(gameDirectory.string()) + "\" and does not start");
+        return false;
     }
     if (firstRun) {
-        std::set<std::string> unopenable;
-        for (const launcher::MountedPackage& mounted : context.packages) {
-            std::error_code error;
-            const std::string line = "ERROR: Zip archive " + mounted.name + " could not be opened.";
-            for (const std::string& logged : mountLog) {
-                if (!mounted.name.empty() && logged == line && fs::exists(mounted.name, error))
-                    unopenable.insert(mounted.name);
-            }
-        }
-        checkPackages(context, unopenable);
+        checkMods(context);
+        checkPackages(context);
     }
+    if (overrideMod)
+        mods.setActiveModName(modFolder);
 
     // The option files of the base directory, read by the first pass of the start-up sequence
     // whatever mod is active.
@@ -83,6 +88,48 @@ void checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::str
     const LocaleResult locale = checkLocale(context);
     const std::set<std::string> valueTexts = checkLauncherSettings(context, locale);
     checkTranslations(context, locale, valueTexts);
+    return true;
+}
+
+// The runs a request asks for; fills the report's mod counts.
+void runRequest(const fs::path& gameDirectory, const CheckRequest& request, Findings& findings, CheckReport& report)
+{
+    game::ModManager& mods = game::getModManager();
+    const std::vector<std::string> folders = installedModFolders();
+    report.modsInstalled = static_cast<int>(folders.size());
+    switch (request.mods) {
+    case CheckRequest::Mods::activeFile:
+        report.gameDataFound = checkOneRun(gameDirectory, false, std::string(), true, findings);
+        report.modsChecked = mods.getActiveModIndex() >= 0 ? 1 : 0;
+        return;
+    case CheckRequest::Mods::none:
+        report.gameDataFound = checkOneRun(gameDirectory, true, std::string(), true, findings);
+        return;
+    case CheckRequest::Mods::one:
+        if (std::find(folders.begin(), folders.end(), request.modFolder) == folders.end()) {
+            report.failure = "no installed mod has the folder \"" + request.modFolder + "\"";
+            return;
+        }
+        report.gameDataFound = checkOneRun(gameDirectory, true, request.modFolder, true, findings);
+        report.modsChecked = 1;
+        return;
+    case CheckRequest::Mods::all: {
+        // "mods/active.txt" as read now: a name that no mod has byte for byte but the mod
+        // manager would still enter starts the launcher in a way no other run shows.
+        const std::string activeName = mods.getActiveModName();
+        const bool ownActiveRun = !activeName.empty() && mods.getActiveModIndex() < 0 &&
+                                  game::ModManager::isPlainFolderName(activeName);
+        report.gameDataFound = checkOneRun(gameDirectory, true, std::string(), true, findings);
+        if (!report.gameDataFound)
+            return;
+        if (ownActiveRun)
+            checkOneRun(gameDirectory, false, std::string(), false, findings);
+        for (const std::string& folder : folders)
+            checkOneRun(gameDirectory, true, folder, false, findings);
+        report.modsChecked = static_cast<int>(folders.size());
+        return;
+    }
+    }
 }
 
 } // namespace
@@ -104,35 +151,7 @@ CheckReport checkGameDirectory(const CheckRequest& request)
     try {
         fs::current_path(gameDirectory);
         game::getModManager().reinitialize();
-        std::vector<std::string> modRuns;
-        switch (request.mods) {
-        case CheckRequest::Mods::activeFile:
-            checkOneRun(gameDirectory, false, std::string(), true, findings);
-            break;
-        case CheckRequest::Mods::one: {
-            bool installed = false;
-            for (int i = 0; i < game::getModManager().getModCount(); ++i)
-                installed = installed || game::getModManager().getModFolderName(i) == request.modFolder;
-            if (!installed) {
-                report.failure = "no installed mod has the folder \"" + request.modFolder + "\"";
-                break;
-            }
-            checkOneRun(gameDirectory, true, request.modFolder, true, findings);
-            break;
-        }
-        case CheckRequest::Mods::all: {
-            std::vector<std::string> folders;
-            for (int i = 0; i < game::getModManager().getModCount(); ++i) {
-                const std::string folder = game::getModManager().getModFolderName(i);
-                if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-                    folders.push_back(folder);
-            }
-            checkOneRun(gameDirectory, true, std::string(), true, findings);
-            for (const std::string& folder : folders)
-                checkOneRun(gameDirectory, true, folder, false, findings);
-            break;
-        }
-        }
+        runRequest(gameDirectory, request, findings, report);
         report.ran = report.failure.empty();
     } catch (const std::exception& problem) {
         report.failure = std::string("the check stopped: ") + problem.what();

@@ -14,19 +14,24 @@ struct CheckRequest {
     enum class Mods {
         activeFile, // the mod that "mods/active.txt" names, as the launcher would start
         one,        // modFolder as the active mod
-        all,        // without a mod, then each installed mod as the active one
+        all,        // without a mod, as "mods/active.txt" has it when that differs, then each
+                    // installed mod as the active one
+        none,       // without a mod
     };
     std::string gameDirectory = ".";
-    Mods mods = Mods::activeFile;
+    Mods mods = Mods::all;
     std::string modFolder;
 };
 
 struct CheckReport {
     bool ran = false;      // false: the check could not run (see failure)
     std::string failure;
-    std::vector<Finding> findings;
-    int errors = 0;
+    std::vector<Finding> findings; // each with the findings folded into it
+    int errors = 0;                // findings of each severity, folded ones not counted
     int warnings = 0;
+    int modsInstalled = 0; // distinct mod folders
+    int modsChecked = 0;   // of them, checked as the active mod
+    bool gameDataFound = true; // false: the one finding is no-game-data
 };
 
 // Checks the game directory. Uses the process-wide launcher objects (file package manager,

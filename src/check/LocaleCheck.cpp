@@ -3,7 +3,6 @@
 // languages have and others lack.
 #include "check/Checks.h"
 
-#include "check/LogCapture.h"
 #include "filesystem/FileAccess.h"
 #include "launcher/DialogTemplates.h"
 #include "launcher/LaunchDialogHandler.h"
@@ -19,35 +18,22 @@ using editor::ParserGroup;
 
 const char* const localeListPath = "data/locale/locales.txt";
 const char* const bankConfigurationPath = "data/locale/configuration.txt";
-const char* const launcherBanks[] = {"Gui", "Speech", "Subtitles"}; // by bank index
-const char* const failedFile = "ERROR: Failed to load locale file ";
 
-// The launcher's banks, all loaded in one language.
+// The launcher's banks (Gui, Speech, Subtitles), all loaded in one language.
 class LanguageProbe : public util::LocaleManager {
 public:
-    int getBankIndex(const char* bankName) override
-    {
-        const std::string name = bankName != nullptr ? bankName : "";
-        if (name == launcherBanks[game::BANK_GUI])
-            return game::BANK_GUI;
-        if (name == launcherBanks[game::BANK_SPEECH])
-            return game::BANK_SPEECH;
-        if (name == launcherBanks[game::BANK_SUBTITLES])
-            return game::BANK_SUBTITLES;
-        return -1;
-    }
+    int getBankIndex(const char* bankName) override { return game::GameLocaleManager::bankIndexOf(bankName); }
 };
 
-// A bank-configuration line with "$$" replaced by the locale id, as the loader replaces it.
-std::string substituteLocaleId(std::string line, const std::string& id)
+std::string bankName(int bank)
 {
-    for (std::size_t i = 0; id.size() == 2 && i + 1 < line.size(); ++i) {
-        if (line[i] == '$' && line[i + 1] == '$') {
-            line[i] = id[0];
-            line[i + 1] = id[1];
-        }
-    }
-    return line;
+    return game::GameLocaleManager::bankNameOf(bank);
+}
+
+// A bank-configuration line with "$$" replaced by the locale id, as the loader replaces it.
+std::string substituteLocaleId(const std::string& line, const std::string& id)
+{
+    return util::LocaleManager::substituteLocaleId(line, id.c_str());
 }
 
 // The keys every language's Gui bank needs: the window caption and the captions of the
@@ -117,12 +103,12 @@ std::string joinIds(const std::vector<std::string>& ids)
 
 } // namespace
 
-LocaleResult checkLocale(const CheckContext& context)
+namespace {
+
+// The languages: the valid entries of "Ids" before the first bad one, as the loader takes them.
+std::vector<int> readLanguageList(const CheckContext& context)
 {
     Findings& findings = *context.findings;
-    LocaleResult result;
-
-    // The languages: the valid entries of "Ids" before the first bad one, as the loader takes them.
     const CheckedFile list = context.readVirtual(localeListPath);
     std::vector<int> indices;
     if (!list.found) {
@@ -147,119 +133,174 @@ LocaleResult checkLocale(const CheckContext& context)
         }
         indices.push_back(index);
     }
+    return indices;
+}
 
-    const CheckedFile configuration = context.readVirtual(bankConfigurationPath);
-    result.configurationDisplay = configuration.display;
+// The bank configuration: present, with a group for each of the launcher's banks.
+CheckedFile readBankConfiguration(const CheckContext& context)
+{
+    Findings& findings = *context.findings;
+    CheckedFile configuration = context.readVirtual(bankConfigurationPath);
     if (!configuration.found) {
         findings.error(configuration.display, "", "missing-file",
                        "the bank configuration is missing: the launcher has no texts" + context.missingFileHint());
-    } else {
-        for (const char* bank : launcherBanks) {
-            if (!hasSubGroup(configuration.root(), bank))
-                findings.error(configuration.display, "", "missing-bank",
-                               std::string("no group \"") + bank + "\": that bank has no texts");
+        return configuration;
+    }
+    for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
+        if (!hasSubGroup(configuration.root(), bankName(bank)))
+            findings.error(configuration.display, "", "missing-bank",
+                           "no group \"" + bankName(bank) + "\": that bank has no texts");
+    }
+    return configuration;
+}
+
+// Loads every bank in the language of index, as the launcher's locale manager loads them.
+void loadLanguage(LanguageProbe& probe, int index)
+{
+    probe.loadInitFile(localeListPath);
+    probe.setBank(game::BANK_GUI, index, bankName(game::BANK_GUI).c_str());
+    probe.setBank(game::BANK_SUBTITLES, index, bankName(game::BANK_SUBTITLES).c_str());
+    probe.setBank(game::BANK_SPEECH, index, bankName(game::BANK_SPEECH).c_str());
+    probe.loadResources();
+}
+
+// The keys of each bank in the loaded language and the configuration line of the file that
+// defines each; bank files that the loader could not load are reported.
+LanguageTexts collectKeys(const CheckContext& context, const CheckedFile& configuration, LanguageProbe& probe,
+                          int index, LocaleResult& result)
+{
+    const std::string id = probe.getLocale(index).id;
+    const std::vector<std::string>& unloaded = probe.getUnloadedFiles();
+    const std::set<std::string> missingFiles(unloaded.begin(), unloaded.end());
+
+    LanguageTexts language;
+    language.index = index;
+    language.id = id;
+    for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
+        const std::string name = bankName(bank);
+        KeyOrigins origins;
+        const ParserGroup& files = configuration.root().getSubGroup(name);
+        for (int l = 0; l < files.getLineCount(); ++l) {
+            const std::string line(files.getLine(l));
+            const std::string path = substituteLocaleId(line, id);
+            if (missingFiles.count(path) != 0) {
+                const bool perLanguage = line.find("$$") != std::string::npos;
+                context.findings->error(configuration.display, name, "missing-bank-file",
+                                        "\"" + path + "\"" +
+                                            (perLanguage ? " (language " + id + ")" : std::string()) +
+                                            " does not exist or is empty",
+                                        context.findings->freeLineOf(configuration.display, name, line));
+                result.incompleteBanks.insert(name + "/" + id);
+                continue;
+            }
+            const CheckedFile bankFile = context.readVirtual(path, bank == game::BANK_GUI);
+            const ParserGroup& root = bankFile.root();
+            for (int k = 0; k < root.getValueCount(); ++k)
+                origins[std::string(root.getValueKey(k))] = line;
+            for (int g = 0; g < root.getSubGroupCount(); ++g)
+                origins[std::string(root.getSubGroupName(g))] = line;
+        }
+        util::LocaleResource* resource = probe.getResource(bank);
+        KeyOrigins& keys = result.bankKeys[name][id];
+        if (resource == nullptr)
+            continue;
+        for (const std::string& key : resource->getKeys()) {
+            const auto origin = origins.find(key);
+            keys[key] = origin != origins.end() ? origin->second : std::string();
+            if (bank == game::BANK_GUI)
+                language.guiKeys.insert(key);
         }
     }
+    return language;
+}
 
-    for (int index : indices) {
-        LanguageProbe probe;
-        std::vector<std::string> log;
-        {
-            LogCapture capture(1);
-            probe.loadInitFile(localeListPath);
-            probe.setBank(game::BANK_GUI, index, launcherBanks[game::BANK_GUI]);
-            probe.setBank(game::BANK_SUBTITLES, index, launcherBanks[game::BANK_SUBTITLES]);
-            probe.setBank(game::BANK_SPEECH, index, launcherBanks[game::BANK_SPEECH]);
-            probe.loadResources();
-            log = capture.finish();
+// References left in the texts of one language after the loader's reference pass.
+void checkReferences(const CheckContext& context, LanguageProbe& probe, const std::string& id,
+                     const LocaleResult& result)
+{
+    const Locator locator{context, result};
+    std::vector<std::string> allKeys; // of every bank, for suggestions
+    for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
+        if (util::LocaleResource* resource = probe.getResource(bank)) {
+            for (const std::string& key : resource->getKeys())
+                allKeys.push_back(key);
         }
-        const std::string id = probe.getLocale(index).id;
-        std::set<std::string> missingFiles;
-        for (const std::string& line : log) {
-            if (line.compare(0, std::string(failedFile).size(), failedFile) == 0)
-                missingFiles.insert(line.substr(std::string(failedFile).size()));
-        }
-
-        LanguageTexts language;
-        language.index = index;
-        language.id = id;
-        for (int bank = 0; bank < 3; ++bank) {
-            const std::string bankName = launcherBanks[bank];
-            KeyOrigins origins;
-            const ParserGroup& files = configuration.root().getSubGroup(bankName);
-            for (int l = 0; l < files.getLineCount(); ++l) {
-                const std::string line(files.getLine(l));
-                const std::string path = substituteLocaleId(line, id);
-                if (missingFiles.count(path) != 0) {
-                    const bool perLanguage = line.find("$$") != std::string::npos;
-                    findings.error(configuration.display, bankName, "missing-bank-file",
-                                   "\"" + path + "\"" + (perLanguage ? " (language " + id + ")" : std::string()) +
-                                       " does not exist or is empty");
-                    result.incompleteBanks.insert(bankName + "/" + id);
-                    continue;
+    }
+    for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
+        util::LocaleResource* resource = probe.getResource(bank);
+        if (resource == nullptr)
+            continue;
+        for (const std::string& key : resource->getKeys()) {
+            const std::string text = resource->get(key.c_str());
+            const auto [file, where] = locator.locate(bankName(bank), id, key);
+            for (std::size_t at = text.find("$("); at != std::string::npos; at = text.find("$(", at + 2)) {
+                const std::size_t end = text.find(')', at + 2);
+                if (end == std::string::npos) {
+                    context.findings->error(file, where, "unterminated-reference",
+                                            "\"$(\" without \")\" in language " + id +
+                                                ": the rest of the text is shown as written");
+                    break;
                 }
-                const CheckedFile bankFile = context.readVirtual(path);
-                const ParserGroup& root = bankFile.root();
-                for (int k = 0; k < root.getValueCount(); ++k)
-                    origins[std::string(root.getValueKey(k))] = line;
-                for (int g = 0; g < root.getSubGroupCount(); ++g)
-                    origins[std::string(root.getSubGroupName(g))] = line;
-            }
-            util::LocaleResource* resource = probe.getResource(bank);
-            KeyOrigins& keys = result.bankKeys[bankName][id];
-            if (resource == nullptr)
-                continue;
-            for (const std::string& key : resource->getKeys()) {
-                const auto origin = origins.find(key);
-                keys[key] = origin != origins.end() ? origin->second : std::string();
-                if (bank == game::BANK_GUI)
-                    language.guiKeys.insert(key);
-            }
-        }
-        result.languages.push_back(language);
-
-        // References left in the texts after the loader's reference pass.
-        const Locator locator{context, result};
-        for (int bank = 0; bank < 3; ++bank) {
-            util::LocaleResource* resource = probe.getResource(bank);
-            if (resource == nullptr)
-                continue;
-            for (const std::string& key : resource->getKeys()) {
-                const std::string text = resource->get(key.c_str());
-                const auto [file, where] = locator.locate(launcherBanks[bank], id, key);
-                for (std::size_t at = text.find("$("); at != std::string::npos; at = text.find("$(", at + 2)) {
-                    const std::size_t end = text.find(')', at + 2);
-                    if (end == std::string::npos) {
-                        findings.error(file, where, "unterminated-reference",
-                                       "\"$(\" without \")\" in language " + id + ": the rest of the text is "
-                                       "shown as written");
-                        break;
-                    }
-                    const std::string name = text.substr(at + 2, end - at - 2);
-                    bool defined = false;
-                    for (int other = 0; other < 3; ++other)
-                        defined = defined || probe.hasText(other, name.c_str());
-                    findings.error(file, where, "unresolved-reference",
-                                   "\"$(" + name + ")\" stays as written in language " + id + ": " +
-                                       (defined ? std::string("it is not replaced where it stands")
-                                                : "no bank defines \"" + name + "\""));
-                }
+                const std::string name = text.substr(at + 2, end - at - 2);
+                bool defined = false;
+                for (int other = 0; other < game::GameLocaleManager::bankCount; ++other)
+                    defined = defined || probe.hasText(other, name.c_str());
+                context.findings->error(file, where, "unresolved-reference",
+                                        "\"$(" + name + ")\" stays as written in language " + id + ": " +
+                                            (defined ? std::string("it is not replaced where it stands")
+                                                     : "no bank defines \"" + name + "\"" + suggestion(name, allKeys)));
             }
         }
     }
+}
 
-    // The keys the launcher itself asks for.
+// The keys of a language that the launcher does not ask for itself: one of them may be a
+// misspelling of a key it needs.
+std::vector<std::string> unneededKeys(const std::set<std::string>& keys)
+{
+    const std::set<std::string> needed = launcherKeys();
+    std::vector<std::string> unneeded;
+    for (const std::string& key : keys) {
+        if (needed.count(key) == 0)
+            unneeded.push_back(key);
+    }
+    return unneeded;
+}
+
+// The keys the launcher itself asks for, in every language.
+void checkLauncherTexts(const CheckContext& context, const LocaleResult& result)
+{
     const Locator locator{context, result};
     for (const std::string& key : launcherKeys()) {
         for (const LanguageTexts& language : result.languages) {
             if (language.guiKeys.count(key) != 0)
                 continue;
-            const auto [file, where] = locator.locate(launcherBanks[game::BANK_GUI], language.id, key);
-            findings.error(file, where, "missing-launcher-text",
-                           "the launcher needs key \"" + key + "\" in the Gui bank, and language " + language.id +
-                               " lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" instead");
+            const auto [file, where] = locator.locate(bankName(game::BANK_GUI), language.id, key);
+            context.findings->error(file, where, "missing-launcher-text",
+                                    "the launcher needs key \"" + key + "\" in the Gui bank, and language " +
+                                        language.id +
+                                        " lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" "
+                                        "instead" +
+                                        suggestion(key, unneededKeys(language.guiKeys)));
         }
     }
+}
+
+} // namespace
+
+LocaleResult checkLocale(const CheckContext& context)
+{
+    LocaleResult result;
+    const std::vector<int> indices = readLanguageList(context);
+    const CheckedFile configuration = readBankConfiguration(context);
+    result.configurationDisplay = configuration.display;
+    for (int index : indices) {
+        LanguageProbe probe;
+        loadLanguage(probe, index);
+        result.languages.push_back(collectKeys(context, configuration, probe, index, result));
+        checkReferences(context, probe, result.languages.back().id, result);
+    }
+    checkLauncherTexts(context, result);
     return result;
 }
 

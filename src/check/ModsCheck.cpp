@@ -4,6 +4,7 @@
 #include "check/Checks.h"
 
 #include "filesystem/FileAccess.h"
+#include "filesystem/StandardPackage.h"
 #include "mods/ModManager.h"
 
 #include <algorithm>
@@ -13,21 +14,11 @@ namespace tarnwick::check {
 
 namespace {
 
-bool skippedByScan(const std::string& name)
-{
-    return name == "." || name == ".." || name == "CVS" || name == ".svn" || name == "dev";
-}
-
 std::string lowerCase(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool isPlainFolderName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
 
 } // namespace
@@ -42,9 +33,9 @@ void checkMods(const CheckContext& context)
               [](const auto& a, const auto& b) { return a.name < b.name; });
     std::map<std::string, std::vector<std::string>> foldersOfName;
     for (const filesystem::platform::DirEntry& entry : folders) {
-        if (!entry.isDirectory || skippedByScan(entry.name))
+        if (!entry.isDirectory || filesystem::StandardPackage::isSkippedName(entry.name))
             continue;
-        const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt");
+        const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt", true);
         if (!description.found) {
             findings.warning(description.display, "", "mod-no-description",
                              "missing or empty: the folder \"" + entry.name + "\" is not a mod");
@@ -71,20 +62,26 @@ void checkMods(const CheckContext& context)
 
     const CheckedFile active = context.readDisk("mods/active.txt");
     const std::string& name = mods.getActiveModName();
-    if (name.empty() || mods.getActiveModIndex() >= 0)
+    if (name.empty())
         return;
-    if (!isPlainFolderName(name)) {
+    // A name the mod manager will not enter is refused first, whether or not a folder of
+    // that exact name was listed.
+    if (!game::ModManager::isPlainFolderName(name)) {
         findings.error(active.display, "", "active-mod-unsafe",
                        "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod");
         return;
     }
+    if (mods.getActiveModIndex() >= 0)
+        return;
     for (int i = 0; i < mods.getModCount(); ++i) {
         const std::string folder = mods.getModFolderName(i);
         if (lowerCase(folder) == lowerCase(name)) {
-            findings.error(active.display, "", "active-mod-case",
+            // The run with that name active shows what follows from it.
+            findings.foldInto(findings.error(active.display, "", "active-mod-case",
                            "\"" + name + "\" differs from the mod folder name \"" + folder +
                                "\" in letter case: the launcher enters the folder but starts the game without "
-                               "the mod's arguments; write \"" + folder + "\"");
+                               "the mod's arguments; write \"" + folder + "\""),
+                              Fold::activeMod, name);
             return;
         }
     }

@@ -3,13 +3,14 @@
 // the option's maximum, keys outside any group; a player's file kept aside unread.
 #include "check/Checks.h"
 
-#include "check/OptionText.h"
+#include "check/Suggestion.h"
+
 #include "filesystem/FileAccess.h"
 #include "options/OptionDefinition.h"
+#include "options/OptionFiles.h"
 #include "options/UserFiles.h"
 #include "parser/StringConversion.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace tarnwick::check {
@@ -22,8 +23,8 @@ using editor::ParserGroup;
 // few rows wrap from their default at once, and their maximum bounds nothing).
 bool rowMaximum(const game::OptionDefinition& row, double& maximum)
 {
-    const int type = optionType(row);
-    if ((type != 2 && type != 3) || std::string(row.maximum) == "-")
+    const game::OptionType type = game::optionTypeOf(&row);
+    if ((type != game::OptionType::integer && type != game::OptionType::floating) || std::string(row.maximum) == "-")
         return false;
     maximum = std::strtod(row.maximum, nullptr);
     if (std::string(row.defaultValue) != "-" && std::strtod(row.defaultValue, nullptr) > maximum)
@@ -36,9 +37,9 @@ void checkValue(const CheckContext& context, const CheckedFile& file, const std:
 {
     if (text.empty())
         return; // counts as absent: the next file down gives the value
-    if (!convertsForOption(row, text, true)) {
+    if (!convertsForType(game::optionTypeOf(&row), text, true)) {
         context.findings->error(file.display, where, "bad-value",
-                                "\"" + text + "\" is not " + optionTypeName(row) + " for option " + row.name +
+                                "\"" + text + "\" is not " + typePhrase(game::optionTypeOf(&row)) + " for option " + row.name +
                                     ": the launcher reads whatever number the text starts with, or 0");
         return;
     }
@@ -84,7 +85,8 @@ void checkOptionFile(const CheckContext& context, const std::string& path)
             const int id = game::findOptionId(key);
             if (id < 0) {
                 context.findings->error(file.display, where, "unknown-option",
-                                        "no option is called \"" + key + "\": the key is never read");
+                                        "no option is called \"" + key + "\": the key is never read" +
+                                            optionSuggestion(key));
                 continue;
             }
             const game::OptionDefinition& row = *game::getOptionDefinition(id);
@@ -102,22 +104,54 @@ void checkOptionFile(const CheckContext& context, const std::string& path)
 
 } // namespace
 
+std::string typePhrase(game::OptionType type)
+{
+    switch (type) {
+    case game::OptionType::boolean: return "a bool (0 or 1)";
+    case game::OptionType::integer: return "an integer";
+    case game::OptionType::floating: return "a number";
+    case game::OptionType::text: return "a text";
+    }
+    return "a text";
+}
+
+std::string suggestion(const std::string& name, const std::vector<std::string>& known)
+{
+    const std::string nearest = nearestName(name, known);
+    return nearest.empty() ? std::string() : "; did you mean \"" + nearest + "\"?";
+}
+
+std::string optionSuggestion(const std::string& name)
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        const game::OptionDefinition* table = game::getOptionDefinitions();
+        for (int id = 0; id < game::OPTION_COUNT; ++id)
+            all.emplace_back(table[id].name);
+        return all;
+    }();
+    return suggestion(name, names);
+}
+
+bool convertsForType(game::OptionType type, const std::string& text, bool allowFloatSuffix)
+{
+    if (game::OptionValue::converts(type, text))
+        return true;
+    return allowFloatSuffix && type == game::OptionType::floating && text.size() > 1 &&
+           (text.back() == 'f' || text.back() == 'F') &&
+           game::OptionValue::converts(type, text.substr(0, text.size() - 1));
+}
+
 void checkOptionFiles(const CheckContext& context)
 {
-    checkOptionFile(context, game::getUserFilePath("config/options.txt"));
+    for (const std::string& path : game::optionFilesToRead())
+        checkOptionFile(context, path);
     // A player's file that the launcher could not read, kept aside by the save that followed.
-    const std::string unread = game::getUnreadFilePath(game::getUserFilePath("config/options.txt"));
+    const std::string unread = game::getUnreadFilePath(game::getUserFilePath(game::userOptionsFile));
     if (filesystem::platform::pathExists(unread) && !filesystem::platform::isDirectory(unread))
         context.findings->warning(context.displayDiskPath(unread), "", "unread-option-file",
                                   "the launcher could not read the player's option file and kept it here before "
                                   "saving a new one: none of its values are used");
-    checkOptionFile(context, "data/misc/default_game_options.txt");
-    checkOptionFile(context, "data/misc/locked_game_options.txt");
-    // The developer file counts only when it exists on disk, as for the option manager.
-    if (std::FILE* probe = std::fopen("config/dev/dev_options.txt", "rb")) {
-        std::fclose(probe);
-        checkOptionFile(context, "config/dev/dev_options.txt");
-    }
 }
 
 } // namespace tarnwick::check

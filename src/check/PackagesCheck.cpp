@@ -4,9 +4,11 @@
 
 #include "filesystem/ZipFileIo.h"
 #include "filesystem/ZipIndex.h"
+#include "filesystem/ZipPackage.h"
 
 #include <minizip/unzip.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,14 +16,6 @@
 namespace tarnwick::check {
 
 namespace {
-
-std::string indexKey(const std::string& name)
-{
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(filesystem::zipKeyByte(static_cast<unsigned char>(c)));
-    return key;
-}
 
 // Inflates the current member whole; false when it is damaged (a read error or a wrong CRC).
 bool memberReadsCleanly(unzFile archive, std::uint64_t size)
@@ -60,7 +54,7 @@ void checkArchive(const CheckContext& context, const std::string& archiveName)
         if (info.uncompressed_size == 0)
             continue; // the launcher never sees empty members and folders
         const std::string member = name;
-        const std::string key = indexKey(member);
+        const std::string key = filesystem::ZipPackage::memberKey(member);
         const auto earlier = seen.find(key);
         if (earlier != seen.end() && earlier->second != member) {
             findings.warning(archiveName + "/" + member, "", "member-case-clash",
@@ -74,25 +68,30 @@ void checkArchive(const CheckContext& context, const std::string& archiveName)
         }
     }
     if (counted && global.number_entry != 0xFFFF && members < global.number_entry) {
-        findings.error(archiveName, "", "damaged-package",
-                       "the member list ends after " + std::to_string(members) + " of " +
-                           std::to_string(global.number_entry) + " members");
+        findings.foldInto(findings.error(archiveName, "", "damaged-package",
+                                         "the member list ends after " + std::to_string(members) + " of " +
+                                             std::to_string(global.number_entry) + " members"),
+                          Fold::missingFiles);
     }
     unzClose(archive);
 }
 
 } // namespace
 
-void checkPackages(const CheckContext& context, const std::set<std::string>& unopenable)
+void checkPackages(const CheckContext& context)
 {
     // Lowest priority first: data1.vdz to data4.vdz.
     for (auto it = context.packages.rbegin(); it != context.packages.rend(); ++it) {
         const launcher::MountedPackage& mounted = *it;
         if (mounted.name.empty())
             continue;
-        if (unopenable.count(mounted.name) != 0) {
-            context.findings->error(mounted.name, "", "package-unreadable",
-                                    "the launcher cannot open this zip archive and reads nothing from it");
+        std::error_code error;
+        if (!mounted.opened && std::filesystem::exists(mounted.name, error)) {
+            // Whatever the launcher then misses may have been in it.
+            context.findings->foldInto(context.findings->error(mounted.name, "", "package-unreadable",
+                                                               "the launcher cannot open this zip archive and reads "
+                                                               "nothing from it"),
+                                       Fold::missingFiles);
             continue;
         }
         checkArchive(context, mounted.name);

@@ -3,7 +3,8 @@
 // positions that overwrite or leave holes, values without texts, keys never read.
 #include "check/Checks.h"
 
-#include "check/OptionText.h"
+#include "check/Suggestion.h"
+
 #include "launcher/AdvancedDialogHandler.h"
 #include "launcher/DialogTemplates.h"
 #include "launcher/LaunchDialogHandler.h"
@@ -56,7 +57,8 @@ std::vector<ShownSetting> shownSettings()
 // True when both texts give the option the same value, as valuesMatch compares.
 bool sameValue(const game::OptionDefinition& row, const std::string& a, const std::string& b)
 {
-    return sameOptionValue(optionValueOf(row, a), optionValueOf(row, b));
+    const game::OptionType type = game::optionTypeOf(&row);
+    return game::OptionValue::parse(type, a).matches(game::OptionValue::parse(type, b));
 }
 
 // True when every option value that list `earlier` asks for holds whenever `later` matches:
@@ -108,12 +110,170 @@ std::string joinNames(const std::vector<std::string>& names)
     return text;
 }
 
+// Every setting that a control shows is defined.
+void checkShownSettingsPresent(const CheckContext& context, const CheckedFile& file,
+                               const launcher::LauncherSettings& settings)
+{
+    // Settings of the file that no control shows may be misspellings of missing ones.
+    std::vector<std::string> unshown;
+    const ParserGroup& root = file.root();
+    for (int s = 0; s < root.getSubGroupCount(); ++s) {
+        const std::string name(root.getSubGroupName(s));
+        bool isShown = false;
+        for (const ShownSetting& shown : shownSettings())
+            isShown = isShown || name == shown.name;
+        if (!isShown)
+            unshown.push_back(name);
+    }
+    for (const ShownSetting& shown : shownSettings()) {
+        if (settings.find(shown.name) != nullptr)
+            continue;
+        const std::string nearest = nearestName(shown.name, unshown);
+        context.findings->error(file.display, "", "missing-setting",
+                                std::string("setting \"") + shown.name + "\" is missing: the " + shown.dialog +
+                                    " dialog shows " + (shown.comboBox ? "an empty list" : "an unchecked box") +
+                                    " and choosing in it changes nothing" +
+                                    (nearest.empty() ? std::string()
+                                                     : "; the file has a setting \"" + nearest +
+                                                           "\" that no dialog shows: did you mean \"" + shown.name +
+                                                           "\"?"),
+                                context.findings->lineOfGroup(file.display, nearest));
+    }
+}
+
+// One key of a value's group: a position, or an option with the text choosing sets.
+void checkValueEntry(const CheckContext& context, const CheckedFile& file, const std::string& where,
+                     const std::string& key, const std::string& text, bool disabled)
+{
+    Findings& findings = *context.findings;
+    if (key == "_POSITION") {
+        int position = 0;
+        if (!util::tryConvertFromString(text, position)) {
+            findings.error(file.display, where, "bad-position",
+                           "\"" + text + "\" is not an integer: the value is appended in name order");
+        }
+        return;
+    }
+    const int id = game::findOptionId(key);
+    if (id < 0) {
+        findings.error(file.display, where, "unknown-option",
+                       "no option is called \"" + key +
+                           "\": choosing the value skips it, and the value is never shown as current" +
+                           optionSuggestion(key));
+        return;
+    }
+    const game::OptionType type = game::optionTypeOf(game::getOptionDefinition(id));
+    if (!convertsForType(type, text, false)) {
+        findings.error(file.display, where, "bad-value",
+                       "\"" + text + "\" is not " + typePhrase(type) + ": choosing the value sets " +
+                           game::OptionValue::parse(type, text).format());
+        return;
+    }
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    const game::GameOption* option = options.getOption(id);
+    if (disabled || option == nullptr || !option->isReadOnly())
+        return;
+    if (options.valuesMatch({{key, text}})) {
+        findings.warning(file.display, where, "locked-value",
+                         "option " + key + " is locked to this value, so this entry changes nothing");
+    } else {
+        findings.error(file.display, where, "locked-value",
+                       "option " + key +
+                           " is locked (read-only) to another value: choosing the value cannot set it, and the "
+                           "value is never shown as current");
+    }
+}
+
+// The keys of every value of one setting as the file has them.
+void checkValueEntries(const CheckContext& context, const CheckedFile& file, const std::string& settingName,
+                       const ParserGroup& setting, bool disabled)
+{
+    for (int v = 0; v < setting.getSubGroupCount(); ++v) {
+        const std::string valuePath = settingName + "/" + std::string(setting.getSubGroupName(v));
+        const ParserGroup& value = setting.getSubGroup(v);
+        for (int k = 0; k < value.getValueCount(); ++k) {
+            const std::string key(value.getValueKey(k));
+            checkValueEntry(context, file, valuePath + "/" + key, key, value.getValue(key), disabled);
+        }
+    }
+}
+
+// Values of the file that a later value's position replaced, and holes in the positions.
+void checkPositions(const CheckContext& context, const CheckedFile& file, const std::string& settingName,
+                    const ParserGroup& setting, const LauncherSetting& loaded)
+{
+    for (int v = 0; v < setting.getSubGroupCount(); ++v) {
+        const std::string valueName(setting.getSubGroupName(v));
+        bool kept = false;
+        for (std::size_t p = 0; p < loaded.size(); ++p)
+            kept = kept || loaded.getName(p) == valueName;
+        if (!kept) {
+            context.findings->error(file.display, settingName + "/" + valueName, "position-overwrite",
+                                    "another value's _POSITION takes this value's place, so it is never offered");
+        }
+    }
+    for (std::size_t p = 0; p < loaded.size(); ++p) {
+        if (loaded.getName(p).empty()) {
+            context.findings->warning(file.display, settingName, "position-hole",
+                                      "no value has _POSITION " + std::to_string(p) + ": the positions leave a hole");
+        }
+    }
+}
+
+// A value after one that always matches with it is never recognised.
+void checkShadowedValues(const CheckContext& context, const CheckedFile& file, const std::string& settingName,
+                         const LauncherSetting& loaded)
+{
+    for (std::size_t later = 0; later < loaded.size(); ++later) {
+        if (loaded.getName(later).empty() || !canMatch(loaded.getList(later)))
+            continue;
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (loaded.getName(earlier).empty() || !alwaysMatchesWith(loaded.getList(earlier), loaded.getList(later)))
+                continue;
+            context.findings->error(file.display, settingName + "/" + loaded.getName(later), "shadowed-value",
+                                    "value \"" + loaded.getName(earlier) +
+                                        "\" comes first and matches whenever this one does, so this value is never "
+                                        "shown as current");
+            break;
+        }
+    }
+}
+
+// Values of the lists the dialogs show are looked up as texts of the Gui bank. Returns their
+// names.
+std::set<std::string> checkValueTexts(const CheckContext& context, const CheckedFile& file,
+                                      const launcher::LauncherSettings& settings, const LocaleResult& locale)
+{
+    std::set<std::string> lookedUp;
+    for (const ShownSetting& shown : shownSettings()) {
+        if (!shown.comboBox)
+            continue;
+        for (const std::string& valueName : settings.getValueNames(shown.name)) {
+            lookedUp.insert(valueName);
+            std::vector<std::string> missing;
+            std::vector<std::string> keysOfFirstMissing;
+            for (const LanguageTexts& language : locale.languages) {
+                if (language.guiKeys.count(valueName) != 0)
+                    continue;
+                if (missing.empty())
+                    keysOfFirstMissing.assign(language.guiKeys.begin(), language.guiKeys.end());
+                missing.push_back(language.id);
+            }
+            if (!missing.empty()) {
+                context.findings->error(file.display, std::string(shown.name) + "/" + valueName, "missing-text",
+                                        "no text in the Gui bank for " + joinNames(missing) +
+                                            ": the value is not listed in that language" +
+                                            suggestion(valueName, keysOfFirstMissing));
+            }
+        }
+    }
+    return lookedUp;
+}
+
 } // namespace
 
 std::set<std::string> checkLauncherSettings(const CheckContext& context, const LocaleResult& locale)
 {
-    Findings& findings = *context.findings;
-    std::set<std::string> lookedUp;
     const CheckedFile file = context.readVirtual(launcher::LauncherSettings::getConfigurationPath());
     if (!file.found) {
         std::string message = "the launcher configuration is missing: both dialogs show empty lists and "
@@ -121,133 +281,31 @@ std::set<std::string> checkLauncherSettings(const CheckContext& context, const L
         if (game::getModManager().getActiveModIndex() >= 0)
             message += "; while a mod is active only the loose file in the game directory is read, "
                        "not a copy inside the data packages";
-        findings.error(file.display, "", "missing-file", message);
-        return lookedUp;
+        context.findings->error(file.display, "", "missing-file", message);
+        return {};
     }
 
     // The launcher's own reading marks the keys it uses; the rest are reported.
     launcher::LauncherSettings settings;
     settings.loadFrom(file.root());
     context.reportUnreadKeys(file, ": only keys inside a value's group are option values");
+    checkShownSettingsPresent(context, file, settings);
 
-    for (const ShownSetting& shown : shownSettings()) {
-        if (settings.find(shown.name) == nullptr) {
-            findings.error(file.display, "", "missing-setting",
-                           std::string("setting \"") + shown.name + "\" is missing: the " + shown.dialog +
-                               " dialog shows " + (shown.comboBox ? "an empty list" : "an unchecked box") +
-                               " and choosing in it changes nothing");
-        }
-    }
-
-    game::GameOptionManager& options = game::GameOptionManager::getInstance();
     const ParserGroup& root = file.root();
     for (int s = 0; s < root.getSubGroupCount(); ++s) {
         const std::string settingName(root.getSubGroupName(s));
-        const ParserGroup& setting = root.getSubGroup(s);
         const LauncherSetting* loaded = settings.find(settingName);
         // A setting whose every option is locked is shown as a disabled control: nothing can be
         // chosen in it, so its values are neither locked-value nor shadowed-value findings.
         const bool disabled = loaded != nullptr && loaded->isLocked();
-        for (int v = 0; v < setting.getSubGroupCount(); ++v) {
-            const std::string valueName(setting.getSubGroupName(v));
-            const ParserGroup& value = setting.getSubGroup(v);
-            const std::string valuePath = settingName + "/" + valueName;
-            for (int k = 0; k < value.getValueCount(); ++k) {
-                const std::string key(value.getValueKey(k));
-                const std::string& text = value.getValue(key);
-                const std::string where = valuePath + "/" + key;
-                if (key == "_POSITION") {
-                    int position = 0;
-                    if (!util::tryConvertFromString(text, position)) {
-                        findings.error(file.display, where, "bad-position",
-                                       "\"" + text + "\" is not an integer: the value is appended in name order");
-                    }
-                    continue;
-                }
-                const int id = game::findOptionId(key);
-                if (id < 0) {
-                    findings.error(file.display, where, "unknown-option",
-                                   "no option is called \"" + key +
-                                       "\": choosing the value skips it, and the value is never shown as current");
-                    continue;
-                }
-                const game::OptionDefinition& row = *game::getOptionDefinition(id);
-                if (!convertsForOption(row, text, false)) {
-                    findings.error(file.display, where, "bad-value",
-                                   "\"" + text + "\" is not " + optionTypeName(row) + ": choosing the value sets " +
-                                       describeOptionValue(optionValueOf(row, text)));
-                    continue;
-                }
-                const game::GameOption* option = options.getOption(id);
-                if (!disabled && option != nullptr && option->isReadOnly()) {
-                    if (options.valuesMatch({{key, text}})) {
-                        findings.warning(file.display, where, "locked-value",
-                                         "option " + key + " is locked to this value, so this entry changes nothing");
-                    } else {
-                        findings.error(file.display, where, "locked-value",
-                                       "option " + key +
-                                           " is locked (read-only) to another value: choosing the value cannot set "
-                                           "it, and the value is never shown as current");
-                    }
-                }
-            }
-        }
-
+        checkValueEntries(context, file, settingName, root.getSubGroup(s), disabled);
         if (loaded == nullptr)
             continue;
-        // Values of the file that a later value's position replaced.
-        for (int v = 0; v < setting.getSubGroupCount(); ++v) {
-            const std::string valueName(setting.getSubGroupName(v));
-            bool kept = false;
-            for (std::size_t p = 0; p < loaded->size(); ++p)
-                kept = kept || loaded->getName(p) == valueName;
-            if (!kept) {
-                findings.error(file.display, settingName + "/" + valueName, "position-overwrite",
-                               "another value's _POSITION takes this value's place, so it is never offered");
-            }
-        }
-        for (std::size_t p = 0; p < loaded->size(); ++p) {
-            if (loaded->getName(p).empty()) {
-                findings.warning(file.display, settingName, "position-hole",
-                                 "no value has _POSITION " + std::to_string(p) + ": the positions leave a hole");
-            }
-        }
-        // A value after one that always matches with it is never recognised.
-        for (std::size_t later = 0; !disabled && later < loaded->size(); ++later) {
-            if (loaded->getName(later).empty() || !canMatch(loaded->getList(later)))
-                continue;
-            for (std::size_t earlier = 0; earlier < later; ++earlier) {
-                if (loaded->getName(earlier).empty() ||
-                    !alwaysMatchesWith(loaded->getList(earlier), loaded->getList(later)))
-                    continue;
-                findings.error(file.display, settingName + "/" + loaded->getName(later), "shadowed-value",
-                               "value \"" + loaded->getName(earlier) +
-                                   "\" comes first and matches whenever this one does, so this value is never "
-                                   "shown as current");
-                break;
-            }
-        }
+        checkPositions(context, file, settingName, root.getSubGroup(s), *loaded);
+        if (!disabled)
+            checkShadowedValues(context, file, settingName, *loaded);
     }
-
-    // Values of the lists the dialogs show are looked up as texts of the Gui bank.
-    for (const ShownSetting& shown : shownSettings()) {
-        if (!shown.comboBox)
-            continue;
-        for (const std::string& valueName : settings.getValueNames(shown.name)) {
-            lookedUp.insert(valueName);
-            std::vector<std::string> missing;
-            for (const LanguageTexts& language : locale.languages) {
-                if (language.guiKeys.count(valueName) == 0)
-                    missing.push_back(language.id);
-            }
-            if (!missing.empty()) {
-                findings.error(file.display, std::string(shown.name) + "/" + valueName, "missing-text",
-                               "no text in the Gui bank for " + joinNames(missing) +
-                                   ": the value is not listed in that language");
-            }
-        }
-    }
-    return lookedUp;
+    return checkValueTexts(context, file, settings, locale);
 }
 
 } // namespace tarnwick::check

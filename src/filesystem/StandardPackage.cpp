@@ -12,13 +12,6 @@ namespace tarnwick::filesystem {
 
 namespace {
 
-// Version-control folders, the developer folder and the directory self-references are never
-// listed.
-bool isSkippedName(const std::string& name)
-{
-    return name == "." || name == ".." || name == "CVS" || name == ".svn" || name == "dev";
-}
-
 // Lists the files of dir that match pattern and every directory below it. A directory that is
 // a link (a symbolic link, a junction or another reparse point) is listed but not entered, and
 // a directory already walked (reached again through a mount) is not walked twice, so that
@@ -27,11 +20,11 @@ void scan(const std::string& dir, const std::string& pattern, IFileList& list,
           std::set<platform::DirectoryId>& walked)
 {
     for (const platform::DirEntry& entry : platform::findEntries(dir + "/" + pattern)) {
-        if (!entry.isDirectory && !isSkippedName(entry.name))
+        if (!entry.isDirectory && !StandardPackage::isSkippedName(entry.name))
             list.addFile(dir + "/" + entry.name);
     }
     for (const platform::DirEntry& entry : platform::findEntries(dir + "/*")) {
-        if (entry.isDirectory && !isSkippedName(entry.name)) {
+        if (entry.isDirectory && !StandardPackage::isSkippedName(entry.name)) {
             const std::string sub = dir + "/" + entry.name;
             list.addDir(sub);
             if (entry.isLink)
@@ -45,6 +38,11 @@ void scan(const std::string& dir, const std::string& pattern, IFileList& list,
 }
 
 } // namespace
+
+bool StandardPackage::isSkippedName(const std::string& name)
+{
+    return name == "." || name == ".." || name == "CVS" || name == ".svn" || name == "dev";
+}
 
 bool StandardPackage::isArchive()
 {

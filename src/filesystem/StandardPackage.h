@@ -33,6 +33,9 @@ public:
     // dir's entries as the system listed them, skipped names included, with their spelling
     // on disk (the list holds lower-cased paths).
     static std::vector<platform::DirEntry> findFolders(const std::string& dir, IFileList& list);
+    // True for the entry names that findFiles and findFolders skip: version-control folders
+    // ("CVS", ".svn"), the developer folder "dev" and the directory self-references.
+    static bool isSkippedName(const std::string& name);
     // Files on disk have no storage order worth keeping: the batch stays as it is.
     void sortLoadRequests(std::vector<LoadRequest>& requests) override;
 };

@@ -25,14 +25,6 @@ constexpr std::uint64_t maxReservedNameBytes = 256u << 20;
 // own; a smaller one costs less than starting a thread.
 constexpr std::uint64_t concurrentIndexBytes = 256 * 1024;
 
-std::string toKey(const std::string& name)
-{
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(zipKeyByte(static_cast<unsigned char>(c)));
-    return key;
-}
-
 // Fills the index of an open archive from its central directory.
 void buildIndex(ZipData& data, const ZipDirectoryStart& start)
 {
@@ -75,6 +67,14 @@ void buildIndex(ZipData& data, const ZipDirectoryStart& start)
 
 } // namespace
 
+std::string ZipPackage::memberKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(zipKeyByte(static_cast<unsigned char>(c)));
+    return key;
+}
+
 ZipPackage::ZipPackage(const std::string& archivePath)
     : archiveName(archivePath), data(std::make_shared<ZipData>()), emptyStream(std::make_shared<EmptyBuffer>())
 {
@@ -91,6 +91,7 @@ ZipPackage::ZipPackage(const std::string& archivePath)
         data->io.reset();
         return;
     }
+    opened = true;
     // The archive is open: its time comes from the open file, without opening it again.
     std::int64_t seconds = 0;
     archiveModifyTime = data->io->modifyTime(seconds) ? static_cast<int>(static_cast<std::uint32_t>(seconds)) : -1;
@@ -143,8 +144,8 @@ bool ZipPackage::directoryExists(const std::string&) { return false; }
 void ZipPackage::findFiles(const std::string& dir, const std::string& pattern, IFileList& list)
 {
     try {
-        const std::string prefix = toKey(dir);
-        const std::string wildcard = toKey(pattern);
+        const std::string prefix = memberKey(dir);
+        const std::string wildcard = memberKey(pattern);
         if (wildcard.empty())
             return;
         const std::size_t star = wildcard.find('*');

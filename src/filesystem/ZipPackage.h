@@ -44,6 +44,13 @@ public:
     // absent names first, the rest in central-directory order.
     void sortLoadRequests(std::vector<LoadRequest>& requests) override;
 
+    // The key under which the index finds a member name: each byte through zipKeyByte (lower
+    // case, "/" for "\\"). Two members with one key are one member to the package.
+    static std::string memberKey(const std::string& name);
+    // False when the constructor could not open the archive (it then logged "Zip archive
+    // <path> could not be opened."): the package holds no member.
+    bool isOpen() const { return opened; }
+
     const std::string& getArchiveName() const { return archiveName; }
     int getArchiveModifyTime() const { return archiveModifyTime; }
     // The member index, for tools that measure it.
@@ -56,6 +63,7 @@ private:
     std::string archiveName;
     std::shared_ptr<ZipData> data;
     int archiveModifyTime = -1;
+    bool opened = false;
     std::shared_ptr<EmptyBuffer> emptyStream;
     // The indexing thread, until the first wait joins it; indexReady is false until then.
     mutable std::mutex indexWait;

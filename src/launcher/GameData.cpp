@@ -25,11 +25,17 @@ std::vector<MountedPackage> mountGameData()
     files.addPackage(data2, 2);
     files.addPackage(data3, 3);
     files.addPackage(data4, 4);
-    return {{"", 999, directory},
-            {"data4.vdz", 4, data4},
-            {"data3.vdz", 3, data3},
-            {"data2.vdz", 2, data2},
-            {"data1.vdz", 1, data1}};
+    return {{"", 999, directory, true},
+            {"data4.vdz", 4, data4, data4->isOpen()},
+            {"data3.vdz", 3, data3, data3->isOpen()},
+            {"data2.vdz", 2, data2, data2->isOpen()},
+            {"data1.vdz", 1, data1, data1->isOpen()}};
+}
+
+bool findGameData()
+{
+    filesystem::FilePackageManager& files = filesystem::FilePackageManager::getInstance();
+    return !files.getFile("data/locale/locales.txt").isEof() || !files.getFile("data/misc/launcher_conf.txt").isEof();
 }
 
 void loadOptionsAsAtStart(void (*releaseFirstPass)())

@@ -1,22 +1,10 @@
 // The application object: the start-up sequence and the message loop; implements LauncherApp.h.
 #include "launcher/LauncherApp.h"
 
-#include "filesystem/FilePackageManager.h"
 #include "launcher/GameData.h"
 #include "options/GameOptionManager.h"
 
 namespace tarnwick::launcher {
-
-namespace {
-
-// A game directory has its locale list or its launcher configuration, loose or packed.
-bool findGameData()
-{
-    filesystem::FilePackageManager& files = filesystem::FilePackageManager::getInstance();
-    return !files.getFile("data/locale/locales.txt").isEof() || !files.getFile("data/misc/launcher_conf.txt").isEof();
-}
-
-} // namespace
 
 std::string missingGameDataText(const std::string& directory)
 {

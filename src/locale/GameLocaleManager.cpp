@@ -48,6 +48,21 @@ GameLocaleManager::~GameLocaleManager()
 
 int GameLocaleManager::getBankIndex(const char* bankName)
 {
+    return bankIndexOf(bankName);
+}
+
+const char* GameLocaleManager::bankNameOf(int bank)
+{
+    switch (bank) {
+    case BANK_GUI: return "Gui";
+    case BANK_SPEECH: return "Speech";
+    case BANK_SUBTITLES: return "Subtitles";
+    default: return nullptr;
+    }
+}
+
+int GameLocaleManager::bankIndexOf(const char* bankName)
+{
     if (bankName == nullptr)
         return -1;
     if (std::strcmp(bankName, "Gui") == 0)

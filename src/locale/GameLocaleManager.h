@@ -24,6 +24,11 @@ public:
 
     // 0 for "Gui", 1 for "Speech", 2 for "Subtitles" (whole, case-sensitive names); else -1.
     int getBankIndex(const char* bankName) override;
+    // The same rule without an instance; a null name gives -1.
+    static int bankIndexOf(const char* bankName);
+    // The name of bank BANK_GUI, BANK_SPEECH or BANK_SUBTITLES; null for any other number.
+    static const char* bankNameOf(int bank);
+    static constexpr int bankCount = 3;
 };
 
 // The process-wide instance, created (and loaded) by the first call with the option values

@@ -68,19 +68,6 @@ thread_local bool onBankLoader = false;
 // at once instead (a process may open only so many files).
 constexpr std::size_t maxHeldFiles = 64;
 
-// Replaces every "$$" by the two characters of the locale id, left to right, resuming one
-// position after each replacement: "$$$" gives the id and one "$", "$$$$" the id twice.
-std::string substituteLocaleId(std::string path, const char* localeId)
-{
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        if (path[i] == '$' && path[i + 1] == '$') {
-            path[i] = localeId[0];
-            path[i + 1] = localeId[1];
-        }
-    }
-    return path;
-}
-
 // The free lines of a group joined by line feeds, each underscore outside double quotes
 // turned into a space (the quotes themselves stay).
 std::string multiLineText(const ParserGroup& group)
@@ -358,6 +345,19 @@ void LocaleManager::loadOpenedBanks()
     deferred->banks.clear();
 }
 
+std::string LocaleManager::substituteLocaleId(std::string path, const char* localeId)
+{
+    if (localeId == nullptr || localeId[0] == '\0' || localeId[1] == '\0')
+        return path;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] == '$' && path[i + 1] == '$') {
+            path[i] = localeId[0];
+            path[i + 1] = localeId[1];
+        }
+    }
+    return path;
+}
+
 void LocaleManager::loadBank(const char* localeId, const char* bankName)
 {
     if (localeId == nullptr || bankName == nullptr)
@@ -401,8 +401,10 @@ void LocaleManager::loadFileInto(int bank, const std::string& fileName, InputStr
 {
     LocaleResource& resource = resourceFor(bank, usableLocale(bank));
     Parser parser(true, true);
-    if (!readInto(stream, parser))
+    if (!readInto(stream, parser)) {
         Logger::getInstance().error("Failed to load locale file " + fileName);
+        unloadedFiles.emplace_back(fileName);
+    }
 
     const ParserGroup& root = parser.getRootGroup();
     for (int i = 0; i < root.getValueCount(); ++i) {

@@ -113,6 +113,14 @@ public:
     int getBankLocale(int bank) const { return bankLocales[static_cast<size_t>(bank)]; }
     const std::string& getBankName(int bank) const { return bankNames[static_cast<size_t>(bank)]; }
 
+    // Replaces every "$$" of a bank-configuration line by the two characters of the locale id,
+    // left to right, resuming one position after each replacement: "$$$" gives the id and one
+    // "$", "$$$$" the id twice. An id shorter than two characters leaves the line as it is.
+    static std::string substituteLocaleId(std::string path, const char* localeId);
+    // The bank files that loadLocaleFile found missing or empty, in the order it met them
+    // (the names as logged with "Failed to load locale file ").
+    const std::vector<std::string>& getUnloadedFiles() const { return unloadedFiles; }
+
     // Bounds of the reference pass (see loadResources).
     static constexpr size_t maxResolvedLength = size_t(1) << 20;
     static constexpr std::uint64_t maxReferenceWork = std::uint64_t(16) << 20;
@@ -163,6 +171,7 @@ private:
     // Guards the resource tables of the locales while a loading thread may grow them.
     std::mutex resourceLock;
     std::unique_ptr<Deferred> deferred;
+    std::vector<std::string> unloadedFiles;
 };
 
 } // namespace util

@@ -100,22 +100,6 @@ bool readFirstFreeLine(const std::string& path, std::string& line, std::uint64_t
     }
 }
 
-// A name that can only ever mean a folder directly inside "mods": no separator, no drive or
-// stream colon, no NUL or other control character (a NUL would cut the path short), and no
-// trailing dot or space: Windows drops those, so "..." and ".. ." would name "mods" itself.
-// A name made of dots only ends in a dot and is refused with them.
-bool isPlainFolderName(const std::string& name)
-{
-    if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
-        return false;
-    for (const char c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return name.back() != '.' && name.back() != ' ';
-}
-
 std::string lowerCase(const std::string& name)
 {
     std::string lowered(name);
@@ -165,6 +149,19 @@ private:
 };
 
 } // namespace
+
+// A name made of dots only ends in a dot and is refused with them.
+bool ModManager::isPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
+        return false;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return name.back() != '.' && name.back() != ' ';
+}
 
 ModManager::ModManager() : data(std::make_unique<Data>())
 {

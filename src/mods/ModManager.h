@@ -60,6 +60,12 @@ public:
     // counts from the next start: the active name and index do not change.
     void setActiveMod(int index);
 
+    // True for a name that can only ever mean a folder directly inside "mods": not empty, no
+    // "/", "\\" or ":", no control character (a NUL would cut the path short), and not ending
+    // in a dot or a space (Windows drops those, so "..." and ".. ." would name "mods" itself).
+    // enterActiveModFolder enters no folder by any other name.
+    static bool isPlainFolderName(const std::string& name);
+
     // Test support: repeats construction in the current working directory (base directory,
     // scan, active mod), as if the process had been started there.
     void reinitialize();

@@ -9,7 +9,7 @@ namespace game {
 
 GameOption::GameOption(GameOptionManager* manager, int id) : manager(manager), id(id), readOnly(false) {}
 
-int GameOption::getType() const { return manager->getType(id); }
+OptionType GameOption::getType() const { return manager->getType(id); }
 
 void GameOption::setInt(int value) { manager->setInt(id, value); }
 void GameOption::setBoolean(bool value) { manager->setBoolean(id, value); }

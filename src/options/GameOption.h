@@ -13,8 +13,8 @@ public:
     // manager is not owned and must outlive the option; id is the table row (0 to 569).
     GameOption(GameOptionManager* manager, int id);
 
-    // From the first letter of the type code: b 1, i 2, f 3, s 4, anything else 1.
-    int getType() const override;
+    // From the first letter of the type code (optionTypeOf).
+    OptionType getType() const override;
     // Setters go through the manager: a read-only option logs a warning and keeps its value.
     void setInt(int value) override;
     void setBoolean(bool value) override;

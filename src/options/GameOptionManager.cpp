@@ -8,6 +8,7 @@
 #include "options/FileReplace.h"
 #include "options/Folders.h"
 #include "options/GameConfigs.h"
+#include "options/OptionFiles.h"
 #include "options/UserFiles.h"
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
@@ -34,10 +35,10 @@ namespace game {
 
 namespace {
 
-const char* const kUserOptionsFile = "config/options.txt";
-const char* const kDefaultOptionsFile = "data/misc/default_game_options.txt";
-const char* const kLockedOptionsFile = "data/misc/locked_game_options.txt";
-const char* const kDeveloperOptionsFile = "config/dev/dev_options.txt";
+const char* const kUserOptionsFile = userOptionsFile;
+const char* const kDefaultOptionsFile = defaultOptionsFile;
+const char* const kLockedOptionsFile = lockedOptionsFile;
+const char* const kDeveloperOptionsFile = developerOptionsFile;
 const char* const kReadOnlyWarning = "Cannot change a read-only option value.";
 
 std::unique_ptr<GameOptionManager>& instanceHolder()
@@ -236,8 +237,7 @@ void readOptionFiles(tarnwick::editor::Parser& user, tarnwick::editor::Parser& d
     openText(getUserFilePath(kUserOptionsFile)) >> user;
     openText(kDefaultOptionsFile) >> defaults;
     openText(kLockedOptionsFile) >> locked;
-    if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
-        std::fclose(probe);
+    if (developerOptionsFileCounts()) {
         openText(kDeveloperOptionsFile) >> developer;
         util::Logger::getInstance().info("Developer options file found, using it to override option values.");
     }
@@ -287,15 +287,7 @@ ChosenValue chooseValue(const std::array<OptionSource, 4>& precedence, const Opt
 // The text an option is saved with.
 std::string savedText(const GameOption& option)
 {
-    switch (option.getType()) {
-    case 1: return util::convertToString(option.getBoolean());
-    case 2: return util::convertToString(option.getInt());
-    case 3: return util::convertToString(option.getFloat());
-    default: {
-        const char* value = option.getString();
-        return value ? value : "";
-    }
-    }
+    return OptionValue::of(option).format();
 }
 
 // Writes content (with '\n' line ends) to target with the platform's line ends, through a
@@ -525,9 +517,8 @@ std::string GameOptionManager::renderSavedOptions() const
     const OptionDefinition* table = getOptionDefinitions();
     for (int id = 0; id < OPTION_COUNT; ++id) {
         const OptionDefinition& row = table[id];
-        const std::string typeCode = row.typeCode;
         const GameOption* option = byId[id];
-        if (typeCode.empty() || typeCode.back() != '+' || option == nullptr)
+        if (!isSavedOption(&row) || option == nullptr)
             continue;
         parser.getRootGroup().getSubGroup(row.category).setValue(row.name, savedText(*option));
     }
@@ -605,15 +596,9 @@ void GameOptionManager::setString(int id, const char* value)
         store.setString(id, value);
 }
 
-int GameOptionManager::getType(int id) const
+OptionType GameOptionManager::getType(int id) const
 {
-    const OptionDefinition* row = getOptionDefinition(id);
-    switch (row ? row->typeCode[0] : '\0') {
-    case 'i': return 2;
-    case 'f': return 3;
-    case 's': return 4;
-    default: return 1;
-    }
+    return optionTypeOf(getOptionDefinition(id));
 }
 
 bool GameOptionManager::isCyclable(int id) const
@@ -621,7 +606,7 @@ bool GameOptionManager::isCyclable(int id) const
     const OptionDefinition* row = getOptionDefinition(id);
     if (row == nullptr)
         return false;
-    return row->step[0] != '-' || getType(id) == 1;
+    return row->step[0] != '-' || getType(id) == OptionType::boolean;
 }
 
 void GameOptionManager::cycleValue(int id)
@@ -630,10 +615,10 @@ void GameOptionManager::cycleValue(int id)
         return;
     const OptionDefinition& row = *getOptionDefinition(id);
     switch (getType(id)) {
-    case 1:
+    case OptionType::boolean:
         store.setBoolean(id, !store.getBoolean(id));
         break;
-    case 2: {
+    case OptionType::integer: {
         // Summed in 64 bits: a value from a file may sit at the edge of the int range.
         const std::int64_t next =
             std::int64_t{store.getInt(id)} + util::parseDecimalInt(row.step);
@@ -641,12 +626,12 @@ void GameOptionManager::cycleValue(int id)
         store.setInt(id, maximum < next ? 0 : static_cast<int>(next));
         break;
     }
-    case 3: {
+    case OptionType::floating: {
         const float next = lenientFloat(row.step) + store.getFloat(id);
         store.setFloat(id, lenientFloat(row.maximum) < next ? 0.0f : next);
         break;
     }
-    default:
+    case OptionType::text:
         break;
     }
 }
@@ -659,10 +644,10 @@ void GameOptionManager::resetToDefault(int id)
     if (row == nullptr || isNoValue(row->defaultValue))
         return;
     switch (getType(id)) {
-    case 1: store.setBoolean(id, util::parseDecimalInt(row->defaultValue) != 0); break;
-    case 2: store.setInt(id, util::parseDecimalInt(row->defaultValue)); break;
-    case 3: store.setFloat(id, lenientFloat(row->defaultValue)); break;
-    default: store.setString(id, row->defaultValue); break;
+    case OptionType::boolean: store.setBoolean(id, util::parseDecimalInt(row->defaultValue) != 0); break;
+    case OptionType::integer: store.setInt(id, util::parseDecimalInt(row->defaultValue)); break;
+    case OptionType::floating: store.setFloat(id, lenientFloat(row->defaultValue)); break;
+    case OptionType::text: store.setString(id, row->defaultValue); break;
     }
 }
 
@@ -693,12 +678,7 @@ void GameOptionManager::applyValues(const OptionValueList& list)
         GameOption* option = getOption(entry.first);
         if (option == nullptr)
             continue;
-        switch (option->getType()) {
-        case 1: option->setBoolean(util::convertFromString(entry.second, false)); break;
-        case 2: option->setInt(util::convertFromString(entry.second, 0)); break;
-        case 3: option->setFloat(util::convertFromString(entry.second, 0.0f)); break;
-        default: option->setString(entry.second.c_str()); break;
-        }
+        OptionValue::parse(option->getType(), entry.second).applyTo(*option);
     }
 }
 
@@ -708,21 +688,8 @@ bool GameOptionManager::valuesMatch(const OptionValueList& list)
         const GameOption* option = getOption(entry.first);
         if (option == nullptr)
             return false;
-        bool match = false;
-        switch (option->getType()) {
-        case 1: match = util::convertFromString(entry.second, false) == option->getBoolean(); break;
-        case 2: match = util::convertFromString(entry.second, 0) == option->getInt(); break;
-        case 3:
-            match = std::fabs(option->getFloat() - util::convertFromString(entry.second, 0.0f)) < 0.00001;
-            break;
-        default: {
-            // An option without text matches the empty text.
-            const char* value = option->getString();
-            match = entry.second == (value ? value : "");
-            break;
-        }
-        }
-        if (!match)
+        // An option without text matches the empty text.
+        if (!OptionValue::parse(option->getType(), entry.second).matches(OptionValue::of(*option)))
             return false;
     }
     return true;

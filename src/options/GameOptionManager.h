@@ -82,7 +82,7 @@ public:
     void setString(int id, const char* value);
 
     // Table-driven operations behind GameOption's operations of the same names.
-    int getType(int id) const;
+    OptionType getType(int id) const;
     bool isCyclable(int id) const;
     void cycleValue(int id);
     void resetToDefault(int id);

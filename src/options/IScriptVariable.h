@@ -1,12 +1,13 @@
 // A typed variable that scripts and the launcher can read and write as bool, int, float or text.
 #pragma once
 
+#include "options/OptionValue.h"
+
 namespace game {
 
 class IScriptVariable {
 public:
-    // 1 bool, 2 int, 3 float, 4 text.
-    virtual int getType() const = 0;
+    virtual OptionType getType() const = 0;
     virtual void setInt(int value) = 0;
     virtual void setBoolean(bool value) = 0;
     virtual void setFloat(float value) = 0;

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::filesystem {
 class InputStream;
@@ -101,6 +103,31 @@ private:
     std::unique_ptr<ParserGroupData, DataDeleter> data;
 };
 
+// What the reader makes of its input, told as it reads, for tools that point at lines. Every
+// offset is the byte offset, in the bytes read, of the significant line concerned (its first
+// byte after indentation). The reader calls an observer only when one is set.
+class ParserReadObserver {
+public:
+    // Input that the reader drops without a trace in the tree.
+    enum class Dropped {
+        textAfterBrace, // text behind a "{" or "}" on its line
+        strayOpenBrace, // a "{" on a line of its own that follows another "{" and opens nothing
+        strayCloseBrace, // a "}" outside every group: reading stops there, the rest is not read
+    };
+
+    virtual ~ParserReadObserver() = default;
+    // A group starts: its header line ("name" or "name : base"; an empty name when no line
+    // stands before the "{", then offset is the brace's).
+    virtual void groupOpened(std::string_view name, std::size_t offset) = 0;
+    // The innermost open group ends: at its "}" line, or (atEnd) because the input ended
+    // with it still open; offset is then the end of the input.
+    virtual void groupClosed(std::size_t offset, bool atEnd) = 0;
+    // A value or a free line goes into the innermost open group (the root outside groups).
+    virtual void valueRead(std::string_view key, std::size_t offset) = 0;
+    virtual void lineRead(std::string_view line, std::size_t offset) = 0;
+    virtual void dropped(Dropped what, std::string_view line, std::size_t offset) = 0;
+};
+
 // One configuration file in memory. Create it on the stack, fill it by reading one or more
 // files (later files merge into the tree: values replaced per key, sub-groups per name,
 // lines appended), query or write it, destroy it.
@@ -121,6 +148,10 @@ public:
     // stream's content). A UTF-8 byte-order mark at the start is skipped.
     void readBuffer(const char* bytes, std::size_t size);
 
+    // Reads from now on tell observer (not owned; null, the default, for none) what they make
+    // of the input.
+    void setReadObserver(ParserReadObserver* observer) { readObserver = observer; }
+
     // Logs the unreferenced-key warnings for the whole tree now (destruction does this when
     // checkUnreferenced is set).
     void checkUnreferencedKeys() const;
@@ -133,6 +164,7 @@ private:
     ParserGroup root;
     bool checkUnreferenced;
     bool warnMissingKeys;
+    ParserReadObserver* readObserver = nullptr;
 };
 
 // Reads the whole stream into the parser (nothing when the stream is at its end) and
@@ -152,8 +184,16 @@ void writeGroup(std::ostream& out, const ParserGroup& group, int depth);
 // written file to a constant factor of its content (indentation is insignificant on reading).
 constexpr int kMaxIndentDepth = 16;
 
-// Logs, with the Logger's warning, every value of the subtree whose referenced bit is clear,
-// sub-groups (in name order) before the group's own keys (in key order).
+// Calls visit for every value of the subtree whose referenced bit is clear, sub-groups (in
+// name order) before the group's own keys (in key order). groupPath holds the names of the
+// groups from below group down to the value's own group (empty for group's own values); both
+// views are valid during the call only.
+using UnreferencedKeyVisitor =
+    std::function<void(const std::vector<std::string_view>& groupPath, std::string_view key)>;
+void forEachUnreferencedKey(const ParserGroup& group, const UnreferencedKeyVisitor& visit);
+
+// Logs, with the Logger's warning, every value that forEachUnreferencedKey visits, in its
+// order.
 void parser_unreferenced_check_walk(const ParserGroup& group);
 
 } // namespace tarnwick::editor

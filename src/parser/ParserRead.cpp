@@ -137,6 +137,13 @@ public:
     void holdNothing() { heldLength = 0; }
     std::string_view held() const { return std::string_view(block.data() + heldOffset, heldLength); }
 
+    // The offset in the whole input of a line just returned (before the next readLine).
+    std::size_t offsetOf(std::string_view line) const
+    {
+        return blockStart + static_cast<std::size_t>(line.data() - block.data());
+    }
+    std::size_t endOffset() const { return blockStart + end; }
+
 private:
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -158,6 +165,8 @@ private:
         if (position > front) {
             std::memmove(block.data() + front, block.data() + position, end - position);
         }
+        // block[position] moves to block[front]; the held line before it is never asked about.
+        blockStart += position - front;
         end = front + (end - position);
         position = front;
         heldOffset = 0;
@@ -237,17 +246,24 @@ private:
     std::size_t end = 0;
     std::size_t heldOffset = 0;
     std::size_t heldLength = 0;
+    std::size_t blockStart = 0; // offset in the input of block[0], for the observer
     std::size_t nextCarriageReturn = 0;
     std::size_t nextSlash = 0;
     bool exhausted = false;
     bool atStart = true;
 };
 
+// What storeLine made of a line: nothing, a value (with its key) or a free line.
+struct StoredLine {
+    enum Kind { nothing, value, freeLine } kind;
+    std::string_view key;
+};
+
 // One significant line of a group body that is not a header: a value or a free line.
-void storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flags)
+StoredLine storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flags)
 {
     if (line.empty() || line == "{" || line == "}") {
-        return;
+        return StoredLine{StoredLine::nothing, {}};
     }
     const char* equals = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
     std::string_view key;
@@ -269,8 +285,22 @@ void storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flag
     if (!key.empty() && line[0] != '<') {
         // The group's finishRead sorts it in and lets it replace an earlier entry.
         group.appendValue(key, text, flags);
-    } else {
-        group.lines.emplace_back(line);
+        return StoredLine{StoredLine::value, key};
+    }
+    group.lines.emplace_back(line);
+    return StoredLine{StoredLine::freeLine, {}};
+}
+
+// Tells the observer what storeLine made of line.
+void reportStored(ParserReadObserver& observer, StoredLine stored, std::string_view line, std::size_t offset)
+{
+    switch (stored.kind) {
+    case StoredLine::value: observer.valueRead(stored.key, offset); break;
+    case StoredLine::freeLine: observer.lineRead(line, offset); break;
+    case StoredLine::nothing:
+        if (line == "{")
+            observer.dropped(ParserReadObserver::Dropped::strayOpenBrace, line, offset);
+        break;
     }
 }
 
@@ -332,7 +362,7 @@ struct FinishRootRead {
 
 // Reads all significant lines of the source into root. The body of every group follows the
 // same steps; nesting is kept on an explicit stack of open groups.
-void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
+void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, ParserReadObserver* observer)
 {
     FinishRootRead finishRoot{root};
     LineReader reader(source);
@@ -340,16 +370,31 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
     ParserGroupData* current = &root;
     BaseIndex rootBases;
 
-    // The line before the current one, kept alive in the reader's buffer.
+    // The line before the current one, kept alive in the reader's buffer; the offsets only
+    // while an observer is set.
     std::string_view pending;
+    std::size_t pendingOffset = 0;
+    std::size_t lineOffset = 0;
     auto setPending = [&](std::optional<std::string_view> line) {
         if (line) {
             reader.hold(*line);
             pending = *line;
+            pendingOffset = lineOffset;
         } else {
             reader.holdNothing();
             pending = std::string_view();
         }
+    };
+    // Stores the pending line into the current group.
+    auto storePending = [&]() {
+        const StoredLine stored = storeLine(*current, pending, flags);
+        if (observer != nullptr)
+            reportStored(*observer, stored, pending, pendingOffset);
+    };
+    // A "{" or "}" line with text behind the brace: the text is dropped.
+    auto checkBraceLine = [&](std::string_view line, std::size_t offset) {
+        if (observer != nullptr && line.size() > 1)
+            observer->dropped(ParserReadObserver::Dropped::textAfterBrace, line, offset);
     };
     // Ends the innermost open group: its parent receives it under its name. The parent's
     // finishRead, when the parent's body closes, sorts it in and lets it replace an earlier
@@ -363,11 +408,16 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
     };
     // The first line of a body; a body that starts with "}" is empty.
     auto beginBody = [&]() -> bool {
-        setPending(reader.readLine());
+        std::optional<std::string_view> first = reader.readLine();
+        if (observer != nullptr && first)
+            lineOffset = reader.offsetOf(*first);
+        setPending(first);
         return pending.empty() || pending[0] != '}';
     };
 
     if (!beginBody()) {
+        if (observer != nullptr)
+            observer->dropped(ParserReadObserver::Dropped::strayCloseBrace, pending, pendingOffset);
         return;
     }
     for (;;) {
@@ -375,12 +425,16 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
         pending = reader.held(); // the buffer may have moved
         if (!line) {
             // End of input closes every open group; their bodies hold nothing pending.
-            storeLine(*current, pending, flags);
+            storePending();
             while (!open.empty()) {
+                if (observer != nullptr)
+                    observer->groupClosed(reader.endOffset(), true);
                 closeGroup();
             }
             return;
         }
+        if (observer != nullptr)
+            lineOffset = reader.offsetOf(*line);
         if ((*line)[0] == '{') {
             // The pending line is the header "name" or "name : base".
             std::string_view name = pending;
@@ -391,6 +445,10 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
                 if (colon > 0) {
                     name = trimRight(pending.substr(0, colon));
                 }
+            }
+            if (observer != nullptr) {
+                observer->groupOpened(name, pending.empty() ? lineOffset : pendingOffset);
+                checkBraceLine(*line, lineOffset);
             }
             std::shared_ptr<ParserGroup> group = current->makeGroup();
             ParserGroupData& data = group->getData();
@@ -404,15 +462,26 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
             open.push_back(OpenGroup{std::move(group), std::string(name), BaseIndex()});
             current = &data;
             if (!beginBody()) {
+                if (observer != nullptr) {
+                    observer->groupClosed(pendingOffset, false);
+                    checkBraceLine(pending, pendingOffset);
+                }
                 closeGroup();
                 setPending(std::nullopt);
             }
             continue;
         }
-        storeLine(*current, pending, flags);
+        storePending();
         if ((*line)[0] == '}') {
             if (open.empty()) {
-                return; // a "}" at the top level ends reading
+                // A "}" at the top level ends reading.
+                if (observer != nullptr)
+                    observer->dropped(ParserReadObserver::Dropped::strayCloseBrace, *line, lineOffset);
+                return;
+            }
+            if (observer != nullptr) {
+                observer->groupClosed(lineOffset, false);
+                checkBraceLine(*line, lineOffset);
             }
             closeGroup();
             setPending(std::nullopt);
@@ -432,7 +501,7 @@ void Parser::readBuffer(const char* bytes, std::size_t size)
     }
     try {
         MemorySource source(bytes, size);
-        parseInto(root.getData(), source, root.getFlags());
+        parseInto(root.getData(), source, root.getFlags(), readObserver);
     } catch (...) {
         // Out of memory: the tree keeps what was read so far.
     }
@@ -451,7 +520,7 @@ filesystem::InputStream& operator>>(filesystem::InputStream& in, Parser& parser)
     }
     try {
         StreamSource source(in, static_cast<std::size_t>(size));
-        parseInto(root.getData(), source, root.getFlags());
+        parseInto(root.getData(), source, root.getFlags(), parser.readObserver);
     } catch (...) {
         // Out of memory: the tree keeps what was read so far.
     }

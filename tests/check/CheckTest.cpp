@@ -6,6 +6,7 @@
 #include "check/CheckCommand.h"
 #include "check/GameChecker.h"
 #include "launcher/DialogTemplates.h"
+#include "options/OptionDefinition.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -134,11 +135,12 @@ void writeGame(const fs::path& directory, const Files& files)
     writeZip(directory / "data1.vdz", texts);
 }
 
+// The findings as --verbose prints them: each with the findings folded into it.
 Lines findingLines(const CheckReport& report)
 {
     Lines lines;
     for (const auto& finding : report.findings)
-        lines.push_back(tarnwick::check::formatFinding(finding));
+        lines.push_back(tarnwick::check::formatFinding(finding, true));
     return lines;
 }
 
@@ -195,18 +197,79 @@ std::string withoutLine(const std::string& text, const std::string& start)
     return out;
 }
 
+// text as UTF-16 (little-endian, with its byte-order mark), as some editors save it.
+std::string utf16(const std::string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 const std::vector<BrokenGame>& brokenGames()
 {
     static const std::vector<BrokenGame> games = {
         {"BraceOnTheNameLine",
          {{conf, launcherSettings() + "Broken {\n"}},
-         {"data/misc/launcher_conf.txt: error: brace-on-name-line: \"Broken {\" opens no group: the brace must stand "
+         {"data/misc/launcher_conf.txt:160: error: brace-on-name-line: \"Broken {\" opens no group: the brace must stand "
           "on a line of its own below the name, and the lines after it are read as part of the enclosing group"}},
+        // Structure: what the reader drops or replaces, with the line; what follows in the same
+        // file is folded into the first such finding.
+        {"GroupWithoutItsClosingBrace",
+         {{defaults, "Graphics\n{\n   texture_detail_level = 50\n\nDisplay\n{\n   gamma = 1.5\n}\n"}},
+         {"data/misc/default_game_options.txt:1:Graphics: error: unclosed-group: group \"Graphics\" has no closing "
+          "\"}\": everything after line 1 to the end of the file is read as part of it; and 1 more finding that follows "
+          "from it:\n"
+          "  data/misc/default_game_options.txt:7:Graphics/Display/gamma: warning: unread-key: options are read only "
+          "from groups at the top level of the file"}},
+        {"ClosingBraceOutsideEveryGroup",
+         {{conf, replaced(launcherSettings(), "Multiple Input\n", "}\nMultiple Input\n")}},
+         {"data/misc/launcher_conf.txt:149: error: unmatched-brace: \"}\" closes no group: the reader stops here, and the "
+          "11 lines with text after it are never read; and 1 more finding that follows from it:\n"
+          "  data/misc/launcher_conf.txt: error: missing-setting: setting \"Multiple Input\" is missing: the advanced "
+          "dialog shows an unchecked box and choosing in it changes nothing"}},
+        {"TextBehindABraceAndABraceThatOpensNothing",
+         {{defaults, "Graphics\n{ texture_detail_level = 50\n{\n   shadows_level = 1\n}\n"}},
+         {"data/misc/default_game_options.txt:2:Graphics: error: text-after-brace: \"{ texture_detail_level = 50\": the "
+          "text after the brace is dropped; put it on a line of its own; and 1 more finding that follows from it:\n"
+          "  data/misc/default_game_options.txt:3:Graphics: error: stray-brace: \"{\" opens no group (a group's name "
+          "stands on the line before its \"{\"): the brace is dropped"}},
+        {"GroupDefinedTwice",
+         {{defaults, "Graphics\n{\n   texture_detail_level = 50\n}\nDisplay\n{\n}\nGraphics\n{\n   shadows_level = 1\n}\n"}},
+         {"data/misc/default_game_options.txt:1:Graphics: error: duplicate-group: group \"Graphics\" is defined again on "
+          "line 8: the reader keeps only that later one, so everything in this one is lost"}},
+        // Encoding: one finding, and the file is read no further.
+        {"OptionFileSavedAsUtf16",
+         {{defaults, utf16("Graphics\n{\n   texture_detail_level = 50\n}\n")}},
+         {"data/misc/default_game_options.txt:1: error: not-utf8: the file is saved as UTF-16 (it starts with a UTF-16 "
+          "byte-order mark): save it as UTF-8"}},
+        {"ModDescriptionSavedAsUtf16",
+         {{"mods/mymod/description.txt", utf16("My Mod\n")}},
+         {"mods/mymod/description.txt:1: error: not-utf8: the file is saved as UTF-16 (it starts with a UTF-16 "
+          "byte-order mark): save it as UTF-8; and 1 more finding that follows from it:\n"
+          "  mods/mymod/description.txt: error: mod-no-name: no line gives the mod's name (the first line that is not "
+          "\"key = value\"): the folder \"mymod\" is not a mod"}},
+        {"NulBytesWithoutAByteOrderMark",
+         {{defaults, std::string("Graphics\n{\n   texture_detail_level = 50\0\n}\n", 43)}},
+         {"data/misc/default_game_options.txt:3: error: not-utf8: the file holds NUL bytes, as a file saved as UTF-16 "
+          "or UTF-32 does: save it as UTF-8"}},
+        {"TextThatIsNotUtf8",
+         {{"data/locale/de/gui.txt", guiTexts("de") + "greeting = Gr\xFC\xDF" "e\n"},
+          {"data/locale/en/gui.txt", guiTexts("en") + "greeting = Greetings\n"}},
+         {"data1.vdz/data/locale/de/gui.txt:26: error: invalid-utf8: bytes that are not UTF-8: the launcher shows a "
+          "replacement character in their place; save the file as UTF-8"}},
+        {"MisspeltSetting",
+         {{conf, replaced(launcherSettings(), "VSync\n", "VSinc\n")}},
+         {"data/misc/launcher_conf.txt:61: error: missing-setting: setting \"VSync\" is missing: the launch dialog "
+          "shows an unchecked box and choosing in it changes nothing; the file has a setting \"VSinc\" that no dialog "
+          "shows: did you mean \"VSync\"?"}},
         {"KeysTheLauncherNeverReads",
          {{conf, "stray = 1\n" + replaced(launcherSettings(), "VSync\n{\n", "VSync\n{\n   note = x\n")}},
-         {"data/misc/launcher_conf.txt:stray: warning: unread-key: the launcher never reads this key: only keys inside "
+         {"data/misc/launcher_conf.txt:1:stray: warning: unread-key: the launcher never reads this key: only keys inside "
           "a value's group are option values",
-          "data/misc/launcher_conf.txt:VSync/note: warning: unread-key: the launcher never reads this key: only keys "
+          "data/misc/launcher_conf.txt:64:VSync/note: warning: unread-key: the launcher never reads this key: only keys "
           "inside a value's group are option values"}},
         {"MissingSetting",
          {{conf, replaced(launcherSettings(), checkBoxSetting("Eax", "sound_use_eax"), "")}},
@@ -218,42 +281,43 @@ const std::vector<BrokenGame>& brokenGames()
           "empty lists and unchecked boxes"}},
         {"UnknownOption",
          {{conf, replaced(launcherSettings(), "texture_detail_level = 0", "texture_detial_level = 0")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detial_level: error: unknown-option: no option "
-          "is called \"texture_detial_level\": choosing the value skips it, and the value is never shown as current"}},
+         {"data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detial_level: error: unknown-option: no option "
+          "is called \"texture_detial_level\": choosing the value skips it, and the value is never shown as current; "
+          "did you mean \"texture_detail_level\"?"}},
         {"ValueThatDoesNotConvert",
          {{conf, replaced(launcherSettings(), "texture_detail_level = 0", "texture_detail_level = high")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: bad-value: \"high\" is "
+         {"data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detail_level: error: bad-value: \"high\" is "
           "not an integer: choosing the value sets 0"}},
         {"PositionThatIsNotAnInteger",
          {{conf, replaced(launcherSettings(), "_POSITION = 0\n      texture_detail_level",
                           "_POSITION = first\n      texture_detail_level")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/_POSITION: error: bad-position: \"first\" is not an "
+         {"data/misc/launcher_conf.txt:17:GraphicsDetail/level_low/_POSITION: error: bad-position: \"first\" is not an "
           "integer: the value is appended in name order",
-          "data/misc/launcher_conf.txt:GraphicsDetail: warning: position-hole: no value has _POSITION 0: the "
+          "data/misc/launcher_conf.txt:13:GraphicsDetail: warning: position-hole: no value has _POSITION 0: the "
           "positions leave a hole",
-          "data/misc/launcher_conf.txt:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
+          "data/misc/launcher_conf.txt:15:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
           "first and matches whenever this one does, so this value is never shown as current"}},
         {"ValueAfterOneThatAlwaysMatches",
          {{conf, replaced(replaced(launcherSettings(), "_POSITION = 0\n      texture_detail_level",
                                    "_POSITION = 1\n      texture_detail_level"),
                           "level_custom\n   {\n      _POSITION = 1", "level_custom\n   {\n      _POSITION = 0")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
+         {"data/misc/launcher_conf.txt:15:GraphicsDetail/level_low: error: shadowed-value: value \"level_custom\" comes "
           "first and matches whenever this one does, so this value is never shown as current"}},
         {"ValuesNamingLockedOptions",
          {{"data/misc/locked_game_options.txt",
            "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"},
           {conf, partlyLockable(launcherSettings())}},
          // A locked option that a value sets to its locked value makes that value match always.
-         {"data/misc/launcher_conf.txt:Anisotropic Filtering/level_low/anisotrophy: warning: locked-value: option "
+         {"data/misc/launcher_conf.txt:43:Anisotropic Filtering/level_low/anisotrophy: warning: locked-value: option "
           "anisotrophy is locked to this value, so this entry changes nothing",
-          "data/misc/launcher_conf.txt:Anisotropic Filtering/level_any: error: shadowed-value: value \"level_low\" "
+          "data/misc/launcher_conf.txt:45:Anisotropic Filtering/level_any: error: shadowed-value: value \"level_low\" "
           "comes first and matches whenever this one does, so this value is never shown as current",
-          "data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
+          "data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
           "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
           "value is never shown as current"}},
         {"ValueWithoutTextInOneLanguage",
          {{"data/locale/de/gui.txt", withoutLine(guiTexts("de"), "level_custom")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_custom: error: missing-text: no text in the Gui bank for "
+         {"data/misc/launcher_conf.txt:20:GraphicsDetail/level_custom: error: missing-text: no text in the Gui bank for "
           "de: the value is not listed in that language"}},
         {"ValueOverwrittenByAPosition",
          {{conf, replaced(launcherSettings(), "GraphicsDetail\n{\n",
@@ -261,28 +325,28 @@ const std::vector<BrokenGame>& brokenGames()
                           "100\n   }\n")},
           {"data/locale/en/gui.txt", guiTexts("en") + "level_high = High\n"},
           {"data/locale/de/gui.txt", guiTexts("de") + "level_high = Hoch\n"}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_high: error: position-overwrite: another value's "
+         {"data/misc/launcher_conf.txt:15:GraphicsDetail/level_high: error: position-overwrite: another value's "
           "_POSITION takes this value's place, so it is never offered"}},
         {"PositionsWithAHole",
          {{conf, replaced(launcherSettings(), "level_custom\n   {\n      _POSITION = 1",
                           "level_custom\n   {\n      _POSITION = 2")}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail: warning: position-hole: no value has _POSITION 1: the "
+         {"data/misc/launcher_conf.txt:13:GraphicsDetail: warning: position-hole: no value has _POSITION 1: the "
           "positions leave a hole"}},
         {"OptionFileProblems",
          {{defaults, "stray = 1\nGraphics\n{\n   texture_detial_level = 1\n   shadows_level = high\n   windowed = 1\n"
                      "   lighting_level = 150\n   texture_detail_level = 50\n   Nested\n   {\n      gamma = 1\n   }\n}\n"
                      "Display\n{\n   gamma = 1.5f\n}\n"}},
-         {"data/misc/default_game_options.txt:stray: warning: unread-key: a key outside every group is never read: "
+         {"data/misc/default_game_options.txt:1:stray: warning: unread-key: a key outside every group is never read: "
           "options belong in the group of their category",
-          "data/misc/default_game_options.txt:Graphics/lighting_level: warning: out-of-range: 150 is above the "
+          "data/misc/default_game_options.txt:7:Graphics/lighting_level: warning: out-of-range: 150 is above the "
           "maximum 100 of option lighting_level",
-          "data/misc/default_game_options.txt:Graphics/shadows_level: error: bad-value: \"high\" is not an integer "
+          "data/misc/default_game_options.txt:5:Graphics/shadows_level: error: bad-value: \"high\" is not an integer "
           "for option shadows_level: the launcher reads whatever number the text starts with, or 0",
-          "data/misc/default_game_options.txt:Graphics/texture_detial_level: error: unknown-option: no option is "
-          "called \"texture_detial_level\": the key is never read",
-          "data/misc/default_game_options.txt:Graphics/windowed: error: wrong-category: option windowed belongs in "
+          "data/misc/default_game_options.txt:4:Graphics/texture_detial_level: error: unknown-option: no option is "
+          "called \"texture_detial_level\": the key is never read; did you mean \"texture_detail_level\"?",
+          "data/misc/default_game_options.txt:6:Graphics/windowed: error: wrong-category: option windowed belongs in "
           "group \"Display\": here it is never read",
-          "data/misc/default_game_options.txt:Graphics/Nested/gamma: warning: unread-key: options are read only from "
+          "data/misc/default_game_options.txt:11:Graphics/Nested/gamma: warning: unread-key: options are read only from "
           "groups at the top level of the file"}},
         {"UnreadPlayerOptionFileKeptAside",
          {{"config/options.txt.unread", "Display\n{\n   screen_width = 1024\n}\n"}},
@@ -294,11 +358,11 @@ const std::vector<BrokenGame>& brokenGames()
           "text is missing"}},
         {"LocaleIdsThatStopTheList",
          {{"data/locale/locales.txt", "Ids\n{\n   0 = en\n   1 = deu\n}\n"}},
-         {"data1.vdz/data/locale/locales.txt:Ids/1: error: bad-locale-id: \"deu\" is not a two-character language id: the list "
+         {"data1.vdz/data/locale/locales.txt:4:Ids/1: error: bad-locale-id: \"deu\" is not a two-character language id: the list "
           "is read no further"}},
         {"LocaleIndexThatIsNotANumber",
          {{"data/locale/locales.txt", "Ids\n{\n   0 = en\n   x = de\n}\n"}},
-         {"data1.vdz/data/locale/locales.txt:Ids/x: error: bad-locale-index: \"x\" is not a language index from 0 to 15: the "
+         {"data1.vdz/data/locale/locales.txt:4:Ids/x: error: bad-locale-index: \"x\" is not a language index from 0 to 15: the "
           "list is read no further"}},
         {"BankWithoutGroup",
          {{"data/locale/configuration.txt", "Gui\n{\n   data/locale/$$/gui.txt\n}\nSpeech\n{\n   "
@@ -306,7 +370,7 @@ const std::vector<BrokenGame>& brokenGames()
          {"data1.vdz/data/locale/configuration.txt: error: missing-bank: no group \"Subtitles\": that bank has no texts"}},
         {"BankFileMissingInOneLanguage",
          {{"data/locale/de/speech.txt", removed}},
-         {"data1.vdz/data/locale/configuration.txt:Speech: error: missing-bank-file: \"data/locale/de/speech.txt\" (language "
+         {"data1.vdz/data/locale/configuration.txt:7:Speech: error: missing-bank-file: \"data/locale/de/speech.txt\" (language "
           "de) does not exist or is empty"}},
         {"LauncherKeyMissingInOneLanguage",
          {{"data/locale/de/gui.txt", withoutLine(guiTexts("de"), "launcher_ok ")}},
@@ -316,9 +380,9 @@ const std::vector<BrokenGame>& brokenGames()
         {"ReferencesThatStayAsWritten",
          {{"data/locale/en/speech.txt", "intro = Hello $(nobody)\n"},
           {"data/locale/en/subtitles.txt", "intro = Hello $(open\n"}},
-         {"data1.vdz/data/locale/en/speech.txt:intro: error: unresolved-reference: \"$(nobody)\" stays as written in language "
+         {"data1.vdz/data/locale/en/speech.txt:1:intro: error: unresolved-reference: \"$(nobody)\" stays as written in language "
           "en: no bank defines \"nobody\"",
-          "data1.vdz/data/locale/en/subtitles.txt:intro: error: unterminated-reference: \"$(\" without \")\" in language en: "
+          "data1.vdz/data/locale/en/subtitles.txt:1:intro: error: unterminated-reference: \"$(\" without \")\" in language en: "
           "the rest of the text is shown as written"}},
         {"KeyMissingInOneLanguage",
          {{"data/locale/en/subtitles.txt", "intro = Hello\noutro = Bye\n"}},
@@ -343,17 +407,31 @@ const std::vector<BrokenGame>& brokenGames()
          {{"mods/active.txt", "../data\n"}},
          {"mods/active.txt: error: active-mod-unsafe: \"../data\" is not a plain folder name inside mods: the "
           "launcher runs without a mod"}},
+        // A trailing dot is dropped by Windows, so the launcher refuses the name even where a
+        // folder of exactly that name exists (here, on a case-sensitive disk).
+        {"ActiveModNameEndingInADot",
+         {{"mods/mymod./description.txt", "My Mod\n"}, {"mods/active.txt", "mymod.\n"}},
+         {"mods/active.txt: error: active-mod-unsafe: \"mymod.\" is not a plain folder name inside mods: the "
+          "launcher runs without a mod"}},
+        {"ActiveModNameEndingInADotInAnotherLetterCase",
+         {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod.\n"}},
+         {"mods/active.txt: error: active-mod-unsafe: \"MyMod.\" is not a plain folder name inside mods: the "
+          "launcher runs without a mod"}},
         {"ActiveModInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod\n"}},
-         // Without the mod's index the launcher looks for its configuration inside the mod's folder.
+         // Without the mod's index the launcher looks for its configuration inside the mod's folder;
+         // that follows from the name. Checked by default: without a mod, as the file has it, and
+         // with the mod, which checks clean.
          {"mods/active.txt: error: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in letter "
-          "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"",
-          "mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
-          "dialogs show empty lists and unchecked boxes (with mod MyMod active)"}},
+          "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"; and "
+          "1 more finding that follows from it:\n"
+          "  mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
+          "dialogs show empty lists and unchecked boxes (with mod MyMod active)"},
+         CheckRequest::Mods::all},
         {"ModOptionFileWithTheModActive",
          {{"mods/hard/description.txt", "Hard\n"},
           {"mods/hard/data/misc/locked_game_options.txt", "Game\n{\n   friendly_fire = yes\n}\n"}},
-         {"mods/hard/data/misc/locked_game_options.txt:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
+         {"mods/hard/data/misc/locked_game_options.txt:3:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
           "(0 or 1) for option friendly_fire: the launcher reads whatever number the text starts with, or 0"},
          CheckRequest::Mods::one,
          "hard"},
@@ -361,7 +439,7 @@ const std::vector<BrokenGame>& brokenGames()
          {{conf, partlyLockable(launcherSettings())},
           {"mods/hard/description.txt", "Hard\n"},
           {"mods/hard/data/misc/locked_game_options.txt", "Graphics\n{\n   texture_detail_level = 100\n}\n"}},
-         {"data/misc/launcher_conf.txt:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
+         {"data/misc/launcher_conf.txt:18:GraphicsDetail/level_low/texture_detail_level: error: locked-value: option "
           "texture_detail_level is locked (read-only) to another value: choosing the value cannot set it, and the "
           "value is never shown as current (with mod hard active)"},
          CheckRequest::Mods::all},
@@ -425,6 +503,27 @@ TEST_F(CheckPackagesTest, ArchiveTheLauncherCannotOpen)
                              "reads nothing from it"});
 }
 
+TEST_F(CheckPackagesTest, WhatAnUnreadablePackageHeldFollowsFromIt)
+{
+    // Cut short, the archive that holds every text cannot be opened: every text is missing.
+    const std::string bytes = testsupport::readFile(game() / "data1.vdz");
+    testsupport::writeFile(game() / "data1.vdz", bytes.substr(0, bytes.size() / 2));
+    CheckRequest request;
+    request.gameDirectory = game().string();
+    const CheckReport report = tarnwick::check::checkGameDirectory(request);
+    ASSERT_TRUE(report.ran) << report.failure;
+    ASSERT_EQ(report.findings.size(), 1u);
+    const tarnwick::check::Finding& root = report.findings.front();
+    const std::string start = "data1.vdz: error: package-unreadable: the launcher cannot open this zip archive and "
+                              "reads nothing from it; and ";
+    EXPECT_EQ(tarnwick::check::formatFinding(root).substr(0, start.size()), start);
+    EXPECT_GT(root.consequences.size(), 1u);
+    for (const tarnwick::check::Finding& consequence : root.consequences)
+        EXPECT_EQ(consequence.code.rfind("missing-", 0), 0u) << consequence.code;
+    EXPECT_EQ(report.errors, 1);
+    EXPECT_EQ(report.warnings, 0);
+}
+
 TEST_F(CheckPackagesTest, DamagedMemberAndNamesThatDifferInLetterCase)
 {
     writeZip(game() / "data2.vdz", {{"data/Notes.txt", "first"},
@@ -453,7 +552,7 @@ TEST_F(CheckPackagesTest, FindingsNameTheArchiveThatServesAFile)
 {
     fs::remove(game() / "data/misc/default_game_options.txt");
     writeZip(game() / "data3.vdz", {{"data/misc/default_game_options.txt", "Graphics\n{\n   windowed = 1\n}\n"}});
-    EXPECT_EQ(check(), Lines{"data3.vdz/data/misc/default_game_options.txt:Graphics/windowed: error: wrong-category: "
+    EXPECT_EQ(check(), Lines{"data3.vdz/data/misc/default_game_options.txt:3:Graphics/windowed: error: wrong-category: "
                              "option windowed belongs in group \"Display\": here it is never read"});
 }
 
@@ -511,7 +610,7 @@ TEST_F(CheckCommandTest, CleanDirectoryExitsWithZeroAndPrintsTheSummary)
 {
     const CommandResult result = runCommand({game()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(result.out, "0 errors, 0 warnings (checked the game; no mod is installed)\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -526,11 +625,11 @@ TEST_F(CheckCommandTest, ErrorsExitWithOneAndQuietLeavesOutWarnings)
 
     const CommandResult full = runCommand({game()});
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.out, warning + error + "1 error, 1 warning\n");
+    EXPECT_EQ(full.out, warning + error + "1 error, 1 warning (checked the game; no mod is installed)\n");
 
     const CommandResult quiet = runCommand({"--quiet", game()});
     EXPECT_EQ(quiet.exitCode, 1);
-    EXPECT_EQ(quiet.out, error + "1 error, 1 warning\n");
+    EXPECT_EQ(quiet.out, error + "1 error, 1 warning (checked the game; no mod is installed)\n");
 }
 
 TEST_F(CheckCommandTest, WarningsAloneExitWithZero)
@@ -538,7 +637,7 @@ TEST_F(CheckCommandTest, WarningsAloneExitWithZero)
     testsupport::writeFile(scratch.path() / "game" / "mods/empty/readme.txt", "notes");
     const CommandResult result = runCommand({game()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.substr(result.out.rfind("0 errors")), "0 errors, 1 warning\n");
+    EXPECT_EQ(result.out.substr(result.out.rfind("0 errors")), "0 errors, 1 warning (checked the game; no mod is installed)\n");
 }
 
 TEST_F(CheckCommandTest, DefaultDirectoryIsTheCurrentOne)
@@ -546,7 +645,7 @@ TEST_F(CheckCommandTest, DefaultDirectoryIsTheCurrentOne)
     fs::current_path(game());
     const CommandResult result = runCommand({});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(result.out, "0 errors, 0 warnings (checked the game; no mod is installed)\n");
     EXPECT_EQ(fs::current_path(), fs::path(game()));
 }
 
@@ -563,12 +662,111 @@ TEST_F(CheckCommandTest, CouldNotRunExitsWithTwo)
     }
 }
 
+TEST_F(CheckCommandTest, EveryModIsCheckedUnlessNoModsIsAsked)
+{
+    testsupport::writeFile(scratch.path() / "game" / "mods/hard/description.txt", "Hard\n");
+    testsupport::writeFile(scratch.path() / "game" / "mods/hard/data/misc/default_game_options.txt",
+                           "Game\n{\n   friendly_fire = yes\n}\n");
+    const std::string finding = "mods/hard/data/misc/default_game_options.txt:3:Game/friendly_fire: error: bad-value: "
+                                "\"yes\" is not a bool (0 or 1) for option friendly_fire: the launcher reads whatever "
+                                "number the text starts with, or 0\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{game()}, {"--all-mods", game()}}) {
+        const CommandResult result = runCommand(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, finding + "1 error, 0 warnings (checked the game without a mod and with each of its 1 mod)\n");
+    }
+    const CommandResult alone = runCommand({"--no-mods", game()});
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_EQ(alone.out, "0 errors, 0 warnings (checked the game without a mod; 1 installed mod not checked)\n");
+    const CommandResult one = runCommand({"--mod", "hard", game()});
+    EXPECT_EQ(one.out, finding + "1 error, 0 warnings (checked the game with mod hard active)\n");
+}
+
+TEST_F(CheckCommandTest, CommandLineMistakesAreNamed)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--mod"}, "velmora_check: --mod needs the folder name of a mod (the folder below mods)"},
+        {{"--mod", "--quiet"}, "velmora_check: --mod needs the folder name of a mod (the folder below mods)"},
+        {{"--mod", "a", "--all-mods"}, "velmora_check: --mod and --all-mods exclude each other"},
+        {{"--no-mods", "--mod", "a"}, "velmora_check: --no-mods and --mod exclude each other"},
+        {{"--all-mods", "--no-mods"}, "velmora_check: --all-mods and --no-mods exclude each other"},
+        {{"--mod", "a", "--mod", "b"}, "velmora_check: --mod is given twice"},
+        {{"--frobnicate"}, "velmora_check: unknown option \"--frobnicate\""},
+        {{"one", "two"}, "velmora_check: more than one game directory: \"one\" and \"two\""},
+    };
+    for (const auto& [args, message] : cases) {
+        const CommandResult result = runCommand(args);
+        EXPECT_EQ(result.exitCode, 2) << message;
+        EXPECT_EQ(result.out, "") << message;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), message);
+    }
+}
+
+TEST_F(CheckCommandTest, DirectoryWithoutGameDataGivesTheLaunchersVerdictAlone)
+{
+    fs::create_directories(scratch.path() / "elsewhere" / "mods" / "empty");
+    const std::string elsewhere = (scratch.path() / "elsewhere").string();
+    const CommandResult result = runCommand({elsewhere});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, ".: error: no-game-data: neither data/locale/locales.txt nor data/misc/launcher_conf.txt is "
+                          "here, loose or in data1.vdz to data4.vdz: the launcher says \"The game's data was not found "
+                          "in " + elsewhere + ". Start the launcher from the game's folder.\" and does not start\n"
+                          "1 error, 0 warnings\n");
+}
+
+TEST_F(CheckCommandTest, OptionListIsTheOptionTable)
+{
+    const CommandResult result = runCommand({"--list-options"});
+    EXPECT_EQ(result.exitCode, 0);
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "| Option | Group | Type | Default | Saved | Range |");
+    std::getline(lines, line);
+    const game::OptionDefinition* table = game::getOptionDefinitions();
+    const char* const types[] = {"bool", "int", "float", "text"};
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_LT(rows, game::OPTION_COUNT);
+        const game::OptionDefinition& row = table[rows++];
+        std::vector<std::string> cells;
+        for (std::size_t at = 1; at < line.size();) {
+            const std::size_t bar = line.find(" |", at);
+            cells.push_back(line.substr(at + 1, bar - at - 1));
+            at = bar + 2;
+        }
+        ASSERT_EQ(cells.size(), 6u) << line;
+        EXPECT_EQ(cells[0], row.name);
+        EXPECT_EQ(cells[1], row.category);
+        const std::string code = row.typeCode;
+        EXPECT_EQ(cells[2], types[std::string("bifs").find(code[0])]) << line;
+        EXPECT_EQ(cells[3], std::string(row.defaultValue) == "-" ? "" : row.defaultValue);
+        EXPECT_EQ(cells[4], code.back() == '+' ? "yes" : "no") << line;
+        const std::string maximum = row.maximum;
+        const std::string step = row.step;
+        EXPECT_EQ(cells[5], maximum == "-" ? "" : "up to " + maximum + (step == "-" ? "" : ", step " + step)) << line;
+    }
+    EXPECT_EQ(rows, game::OPTION_COUNT);
+}
+
+TEST(ModdingGuideTest, HoldsTheOptionListTheCheckerPrints)
+{
+    const std::string guide = testsupport::readFile(MODDING_GUIDE);
+    ASSERT_FALSE(guide.empty()) << "made by the modding_guide target";
+    const std::string reference = runCommand({"--list-options"}).out;
+    ASSERT_FALSE(reference.empty());
+    EXPECT_NE(guide.find("## Appendix: every game option"), std::string::npos);
+    EXPECT_NE(guide.find(reference), std::string::npos);
+}
+
 TEST_F(CheckCommandTest, VersionNamesTheProgram)
 {
     const CommandResult result = runCommand({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    const std::string version = tarnwick::check::checkerVersion();
-    EXPECT_EQ(result.out, "velmora_check " + (version.empty() ? std::string("(version unknown)") : version) + "\n");
+    // The version the top-level project declares, as the build passes it in.
+    const std::string version = PROJECT_VERSION_TEXT;
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(result.out, "velmora_check " + version + "\n");
 }
 
 TEST_F(CheckCommandTest, CheckingLeavesTheGameDirectoryAsItWas)

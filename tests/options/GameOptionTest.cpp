@@ -28,12 +28,12 @@ protected:
 
 TEST_F(GameOptionTest, TypeComesFromTheFirstLetterOfTheTypeCode)
 {
-    EXPECT_EQ(option("windowed").getType(), 1);
-    EXPECT_EQ(option("no_camera_boundaries").getType(), 1);
-    EXPECT_EQ(option("texture_detail_level").getType(), 2);
-    EXPECT_EQ(option("gamma").getType(), 3);
-    EXPECT_EQ(option("sound_speaker_type").getType(), 4);
-    EXPECT_EQ(option("game_missiondefs").getType(), 4);
+    EXPECT_EQ(option("windowed").getType(), game::OptionType::boolean);
+    EXPECT_EQ(option("no_camera_boundaries").getType(), game::OptionType::boolean);
+    EXPECT_EQ(option("texture_detail_level").getType(), game::OptionType::integer);
+    EXPECT_EQ(option("gamma").getType(), game::OptionType::floating);
+    EXPECT_EQ(option("sound_speaker_type").getType(), game::OptionType::text);
+    EXPECT_EQ(option("game_missiondefs").getType(), game::OptionType::text);
     EXPECT_EQ(manager.getOption(500)->getId(), 500);
 }
 
