@@ -66,6 +66,21 @@ const LaunchDialogHandler::Binding LaunchDialogHandler::bindings[6] = {
     {"Physics Hardware", physicsHardwareCheckBox, BindingKind::checkBox},
 };
 
+void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+                      int speechLanguage, int subtitleLanguage)
+{
+    if (!game::GameOptionManager::getInstance().save() && messages != nullptr)
+        messages->showWarningMessage(saveFailedText(optionFilePath(shell.getCurrentDirectory())));
+    game::ModManager& mods = game::getModManager();
+    mods.returnToBaseDirectory();
+    const std::string arguments =
+        activeMod < 0 ? std::string()
+                      : LaunchDialogHandler::buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
+                                                                speechLanguage, subtitleLanguage);
+    if (!shell.execute(LaunchDialogHandler::gameExecutable, arguments) && messages != nullptr)
+        messages->showErrorMessage(startFailureText(LaunchDialogHandler::gameExecutable));
+}
+
 std::string startFailureText(const std::string& program)
 {
     const std::string key = "launcher_error_start_failed";
@@ -118,20 +133,11 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
     // failure box): the loop sees it only once the action is complete either way, and a quit
     // request posted before a message box would close that box at once.
     switch (loWord(first)) {
-    case launchCommand: {
+    case launchCommand:
         readControls(dialog);
-        if (!game::GameOptionManager::getInstance().save())
-            reportSaveFailure();
-        mods.returnToBaseDirectory();
-        if (activeMod < 0) {
-            start(gameExecutable, std::string());
-        } else {
-            start(gameExecutable, buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
-                                                     speechLanguage, subtitleLanguage));
-        }
+        saveAndStartGame(shell, window, activeMod, menuLanguage, speechLanguage, subtitleLanguage);
         shell.postQuit(0);
         break;
-    }
     case cancelCommand:
         shell.postQuit(0);
         break;
@@ -257,12 +263,6 @@ void LaunchDialogHandler::reportStartFailure(const std::string& program)
 {
     if (window != nullptr)
         window->showErrorMessage(startFailureText(program));
-}
-
-void LaunchDialogHandler::reportSaveFailure()
-{
-    if (window != nullptr)
-        window->showWarningMessage(saveFailedText(optionFilePath(shell.getCurrentDirectory())));
 }
 
 } // namespace tarnwick::launcher
