@@ -29,13 +29,11 @@ StartMode chooseStartMode(const LauncherArguments& arguments, bool shiftHeld);
 
 // The usage box's text when the game's texts lack "launcher_usage".
 constexpr const char* usageFallbackText =
-    "Velmora Launcher arguments:\n"
-    "\n"
-    "-play\tStart the game with your saved settings and active mod, without showing the "
-    "launcher. Hold down Shift while the launcher starts to see the launcher all the same.\n"
-    "-help\tShow this list.\n"
-    "\n"
-    "Every argument may also begin with / or --. Other arguments are ignored.";
+    "Arguments of the launcher:\n"
+    "-play: start the game with your saved settings and active mod, without this window. Hold "
+    "down Shift while the launcher starts to see the window all the same.\n"
+    "-help: show this list.\n"
+    "Every argument may also begin with / or --.";
 
 // The GUI text of "launcher_usage" when the game's texts hold it, otherwise the English text above.
 std::string usageText();

@@ -55,8 +55,10 @@ public:
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
 
-    // Starts program in directory with no arguments; false when it cannot be started.
-    bool start(const std::filesystem::path& program, const std::filesystem::path& directory);
+    // Starts program in directory with the argument text (none by default); false when it
+    // cannot be started.
+    bool start(const std::filesystem::path& program, const std::filesystem::path& directory,
+               const std::wstring& arguments = std::wstring());
     // Opens the running process with this id.
     bool attach(DWORD processId);
     // Waits for the process to end; its exit code, or -1 when it did not end in time (it is
@@ -129,6 +131,10 @@ bool waitForFocus(HWND topLevel, HWND dialog, int id, DWORD milliseconds);
 // is held, after bringing topLevel to the foreground. False when the window could not be
 // brought forward or the input was not accepted.
 bool pressKey(HWND topLevel, WORD virtualKey, WORD modifier = 0);
+
+// Presses (down true) or releases a key with SendInput and leaves it so, without a window to
+// bring forward: the key's state is the system's, as when a player holds it down.
+bool setKeyHeld(WORD virtualKey, bool down);
 
 // Polls predicate until it holds; false when it did not within milliseconds.
 bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate);
