@@ -352,6 +352,65 @@ void GameOptionManager::load()
     }
 }
 
+void GameOptionManager::restoreDefaults(const std::vector<int>& kept)
+{
+    if (options.empty())
+        return;
+    try {
+        using tarnwick::editor::Parser;
+        using tarnwick::editor::ParserGroup;
+        tarnwick::filesystem::FilePackageManager& files = tarnwick::filesystem::FilePackageManager::getInstance();
+        const auto openText = [&files](const std::string& path) {
+            return tarnwick::filesystem::limitTextFileSize(files.getFile(path), path);
+        };
+        // Only some keys are asked for: the rest of these files was reported when they loaded.
+        Parser defaults(false, false);
+        Parser developer(false, false);
+        openText(kDefaultOptionsFile) >> defaults;
+        if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
+            std::fclose(probe);
+            openText(kDeveloperOptionsFile) >> developer;
+        }
+
+        const OptionDefinition* table = getOptionDefinitions();
+        for (int id = 0; id < OPTION_COUNT; ++id) {
+            GameOption* option = byId[id];
+            if (option == nullptr || option->isReadOnly() || std::find(kept.begin(), kept.end(), id) != kept.end())
+                continue;
+            const OptionDefinition& row = table[id];
+            const ParserGroup& devGroup = developer.getRootGroup().getSubGroup(row.category);
+            const ParserGroup& defaultsGroup = defaults.getRootGroup().getSubGroup(row.category);
+            // As load: the first file that names the option, else the table; unnamed "Cheats"
+            // and "Reserved" options take the zero value of their type.
+            const ParserGroup* source = hasValue(devGroup, row.name)        ? &devGroup
+                                        : hasValue(defaultsGroup, row.name) ? &defaultsGroup
+                                                                           : nullptr;
+            const std::string category = row.category;
+            const bool zeroValue = source == nullptr && (category == "Cheats" || category == "Reserved");
+            const std::string text = source != nullptr ? source->getValue(row.name) : std::string();
+            const bool fromTable = source == nullptr && !zeroValue;
+            switch (row.typeCode[0]) {
+            case 'b':
+                store.setBoolean(id, fromTable ? util::parseDecimalInt(row.defaultValue) == 1 : lenientInt(text.c_str()) == 1);
+                break;
+            case 'i':
+                store.setInt(id, fromTable ? util::parseDecimalInt(row.defaultValue) : lenientInt(text.c_str()));
+                break;
+            case 'f':
+                store.setFloat(id, lenientFloat(fromTable ? row.defaultValue : text.c_str()));
+                break;
+            default: {
+                const char* value = fromTable ? row.defaultValue : text.c_str();
+                store.setString(id, isNoValue(value) ? "" : value);
+                break;
+            }
+            }
+        }
+    } catch (const std::exception&) {
+        util::Logger::getInstance().error("GameOptionManager::restoreDefaults - Out of memory while reading the option files.");
+    }
+}
+
 bool GameOptionManager::save()
 {
     // Before load there is nothing to save, and writing would wipe the user's file.
