@@ -4,11 +4,13 @@
 // "@up <path>" or "@here <path>" makes a link to ".." or "." there instead, so that the tree
 // can hold link loops. Checked: the scan ends, mod folder names are single names, entering
 // the active mod never takes the working directory out of the base directory, returning
-// reaches the base directory again, and nothing is written outside it.
+// reaches the base directory again, nothing is written outside it, and the bytes read from
+// descriptions stay within 64 KiB per folder.
 #include "mods/ModManager.h"
 
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -118,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const stdfs::path realBase = currentFolder();
     {
         game::ModManager mods;
+        // Each folder directly below "mods" (at most one per part) costs at most 64 KiB of its
+        // description, however large the description (or what a link leads to) is.
+        const std::uint64_t folders = std::min<std::size_t>(parts.size(), 33);
+        if (mods.getScanWork().descriptionBytes > folders * 64 * 1024)
+            __builtin_trap();
         for (int i = 0; i < mods.getModCount(); ++i) {
             const std::string folder = mods.getModFolderName(i);
             if (folder.empty() || folder.find_first_of("/\\") != std::string::npos)

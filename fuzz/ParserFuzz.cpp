@@ -1,6 +1,8 @@
 // Fuzz target: the text configuration reader over arbitrary bytes, a walk over every lookup
-// of the tree it gives, copies of the tree, the writer, and reading the written text again.
+// of the tree it gives, copies of the tree, the writer, and reading the written text again;
+// the work of finding the groups' bases stays within its bound.
 #include "parser/Parser.h"
+#include "parser/ReaderWork.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +41,12 @@ void walk(const ParserGroup& root)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Parser parser(true, true);
+    tarnwick::editor::readerWork() = tarnwick::editor::ReaderWork();
     parser.readBuffer(reinterpret_cast<const char*>(data), size);
+    // Finding bases costs a logarithmic number of comparisons per group (a group takes at least
+    // four bytes), never one per earlier group.
+    if (tarnwick::editor::readerWork().baseLookupSteps > 64 * (size + 1))
+        __builtin_trap();
     walk(parser.getRootGroup());
 
     // Copies, including a group copying its own ancestor into itself.

@@ -1,9 +1,10 @@
 // The option files as the option manager reads them in the current directory: names that are
 // no option, options in another category's group, values that do not convert or lie above
-// the option's maximum, keys outside any group.
+// the option's maximum, keys outside any group; a player's file kept aside unread.
 #include "check/Checks.h"
 
 #include "check/OptionText.h"
+#include "filesystem/FileAccess.h"
 #include "options/OptionDefinition.h"
 #include "options/UserFiles.h"
 #include "parser/StringConversion.h"
@@ -104,6 +105,12 @@ void checkOptionFile(const CheckContext& context, const std::string& path)
 void checkOptionFiles(const CheckContext& context)
 {
     checkOptionFile(context, game::getUserFilePath("config/options.txt"));
+    // A player's file that the launcher could not read, kept aside by the save that followed.
+    const std::string unread = game::getUnreadFilePath(game::getUserFilePath("config/options.txt"));
+    if (filesystem::platform::pathExists(unread) && !filesystem::platform::isDirectory(unread))
+        context.findings->warning(context.displayDiskPath(unread), "", "unread-option-file",
+                                  "the launcher could not read the player's option file and kept it here before "
+                                  "saving a new one: none of its values are used");
     checkOptionFile(context, "data/misc/default_game_options.txt");
     checkOptionFile(context, "data/misc/locked_game_options.txt");
     // The developer file counts only when it exists on disk, as for the option manager.

@@ -1,6 +1,8 @@
 // Indexing the central directory of an archive the reader has opened: a walk that reads the
 // directory records itself, in bounded pieces, and the walk through the reader's own calls,
 // whose result it must equal member for member.
+// Cost: linear in the bytes of the central directory (read in pieces of at most windowBytes,
+// so memory is bounded by the piece plus the index), with one index insertion per member.
 #pragma once
 
 #include "filesystem/ZipFileIo.h"

@@ -1,6 +1,10 @@
 // The launcher's preset store: named settings read from "data/misc/launcher_conf.txt", each a
 // list of named values, each value a list of game option values. Answers which values a
 // setting offers, which value matches the options now, and applies a value.
+// Cost of reading: linear in the file's bytes (the text reader), plus a logarithmic map
+// insertion per setting and per value placed beyond maxPosition. Walking a setting's values by
+// index costs, for those placed beyond maxPosition, a step per earlier such value (quadratic in
+// their number); the values up to maxPosition cost one step each.
 #pragma once
 
 #include "options/OptionValueList.h"

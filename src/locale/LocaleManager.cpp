@@ -279,35 +279,35 @@ void LocaleManager::resolveReferences()
         LocaleResource* resource = getResource(static_cast<int>(bank));
         if (resource == nullptr)
             continue;
-        // A copy: the list must not change while it is walked.
-        const std::vector<std::string> keys = resource->getPendingReferences();
-        std::set<std::string> settled;
-        std::vector<std::string> endless;
-        for (const std::string& key : keys) {
-            if (outOfWork)
-                break;
-            if (settled.count(key) != 0)
-                continue;
-            switch (resolveText(*resource, key)) {
-            case Visit::unchanged:
-                settled.insert(key);
-                break;
-            case Visit::endless:
-                settled.insert(key);
-                endless.push_back(key);
-                break;
-            case Visit::outOfWork:
-                outOfWork = true;
-                break;
-            case Visit::changed:
-                break;
+        // A copy: the list must not change while it is walked. Its entries are runs of visits
+        // of one key, and keys are the resource's own, compared by address.
+        const std::vector<LocaleResource::PendingReference> pending = resource->getPendingReferences();
+        std::set<const std::string*> settled;
+        std::vector<const std::string*> endless;
+        for (const LocaleResource::PendingReference& reference : pending) {
+            const std::string& key = *reference.key;
+            for (size_t visit = 0; visit < reference.visits && !outOfWork && settled.count(&key) == 0; ++visit) {
+                switch (resolveText(*resource, key)) {
+                case Visit::unchanged:
+                    settled.insert(&key);
+                    break;
+                case Visit::endless:
+                    settled.insert(&key);
+                    endless.push_back(&key);
+                    break;
+                case Visit::outOfWork:
+                    outOfWork = true;
+                    break;
+                case Visit::changed:
+                    break;
+                }
             }
         }
         resource->clearPendingReferences();
         Logger& log = Logger::getInstance();
-        for (const std::string& key : endless) {
+        for (const std::string* key : endless) {
             log.error("LocaleManager::loadResources - References do not end, text left partly resolved.");
-            log.debug(key);
+            log.debug(*key);
         }
     }
     if (outOfWork) {

@@ -1,5 +1,9 @@
 // LocaleManager: the known languages, the banks of localized texts (each loaded in a language
 // of its own) and their lookup by bank and key. Subclasses name the banks.
+// Cost: reading is linear in the bytes of the locale files (the text reader); the texts take
+// memory linear in their bytes, and pending references one small entry per run of one key
+// (LocaleResource). Resolving references is bounded by maxReferenceWork bytes of work for the
+// whole pass, and each text by maxResolvedLength.
 #pragma once
 
 #include "locale/LocaleResource.h"

@@ -2,6 +2,7 @@
 // references still to be resolved.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,29 +10,44 @@
 namespace util {
 
 // Keys and texts are byte strings (UTF-8 for texts); keys match exactly, case-sensitively.
+// Memory: the keys and texts stored, plus one small entry per run of pending references (a
+// key is never copied per reference), so it stays linear in the bytes of the texts.
 class LocaleResource {
 public:
+    // Pending visits of the reference pass: the stored key (its own spelling, which stays in
+    // place while the resource exists) and how many visits it asks for (one per "$(" of the
+    // texts stored under it, consecutive stores of one key counted together).
+    struct PendingReference {
+        const std::string* key;
+        std::size_t visits;
+    };
+
     // The text of key, or null when key is null or unknown. The pointer stays valid until
     // the same key is stored again or the resource is destroyed.
     const char* get(const char* key) const;
-    // Stores text under key, replacing an earlier text. For every "$(" in the text the key is
-    // appended to the pending references once more. A null key or text stores nothing.
+    // Stores text under key, replacing an earlier text. Every "$(" in the text asks for one
+    // more visit of the key by the reference pass. A null key or text stores nothing.
+    // Cost: linear in the lengths of key and text.
     void set(const char* key, const char* text);
 
     // The stored text of key for change in place; an unknown key gets an empty text first.
     // Used by the reference pass only.
     std::string& getTextForChange(const std::string& key);
-    // Keys whose texts held "$(" when stored, in order of storing, repetitions kept.
-    const std::vector<std::string>& getPendingReferences() const { return pendingReferences; }
+    // The keys whose texts held "$(" when stored, in order of storing, with their visits.
+    const std::vector<PendingReference>& getPendingReferences() const { return pendingReferences; }
     void clearPendingReferences() { pendingReferences.clear(); }
 
     int getTextCount() const { return static_cast<int>(texts.size()); }
     // Every stored key, in byte order (for tools that compare banks).
     std::vector<std::string> getKeys() const;
 
+    // The bytes held for keys, texts and pending references (their capacities), for tests of
+    // the memory a bank costs. Linear in the number of texts.
+    std::size_t getHeldBytes() const;
+
 private:
     std::unordered_map<std::string, std::string> texts;
-    std::vector<std::string> pendingReferences;
+    std::vector<PendingReference> pendingReferences;
 };
 
 } // namespace util

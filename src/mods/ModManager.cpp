@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace game {
@@ -28,24 +30,72 @@ struct ModManager::Data {
     int activeModIndex = -1;
     std::map<std::string, std::string> modFolders; // display name -> folder name
     std::vector<std::string> modNames;              // display names, sorted byte-wise
+    ScanWork scanWork;
 };
 
 namespace {
 
-// The first free line of a file's top level, or false when the file (missing, empty, larger
-// than the size limit of text files, or without free lines) has none.
-bool readFirstFreeLine(const std::string& path, std::string& line)
+// Reading a description stops once its first free line is known; a first free line that is
+// not known within this many bytes gives no mod, as a description without one does.
+constexpr int kDescriptionReadLimit = 64 * 1024;
+// The first piece read of a description; each further piece doubles what has been read.
+constexpr int kDescriptionFirstRead = 4 * 1024;
+
+// The first free line of the top level of the text bytes, or false when it has none. With
+// complete false, bytes are only the beginning of a file: a line is taken only when the rest
+// of the file cannot change it, that is when a significant line follows it within bytes (the
+// last line could be a group's header, or cut short). final: this is the last look at the file
+// whatever comes of it, so the keys read in it that nothing uses are reported (once per file).
+bool firstFreeLine(const std::string& bytes, bool complete, bool final, std::string& line)
 {
-    Parser parser(true, true);
+    Parser parser(false, true);
+    if (complete) {
+        parser.readBuffer(bytes.data(), bytes.size());
+    } else {
+        // Whole lines only, then a "{" line: it makes the last line a header, which is never a
+        // free line, so only the lines whose kind is already settled can be found.
+        const std::size_t lastLineEnd = bytes.rfind('\n');
+        if (lastLineEnd == std::string::npos)
+            return false;
+        std::string settled = bytes.substr(0, lastLineEnd + 1);
+        settled += "{\n";
+        parser.readBuffer(settled.data(), settled.size());
+    }
+    const tarnwick::editor::ParserGroup& root = parser.getRootGroup();
+    const bool found = root.getLineCount() != 0;
+    if (found)
+        line = std::string(root.getLine(0));
+    if (found || final)
+        parser.checkUnreferencedKeys();
+    return found;
+}
+
+// The first free line of a file's top level, or false when the file (missing, empty, larger
+// than the size limit of text files, or without free lines) has none. Only as much of the file
+// is read as the line needs, in pieces growing from 4 KiB up to 64 KiB; beyond that the file
+// counts as having none. bytesRead grows by the bytes read.
+bool readFirstFreeLine(const std::string& path, std::string& line, std::uint64_t& bytesRead)
+{
     fs::InputStream stream = fs::limitTextFileSize(fs::createInputFileStream(path), path);
     if (stream.isEof())
         return false;
-    stream >> parser;
-    const tarnwick::editor::ParserGroup& root = parser.getRootGroup();
-    if (root.getLineCount() == 0)
-        return false;
-    line = std::string(root.getLine(0));
-    return true;
+    const int size = stream.getSize();
+    std::string bytes;
+    int wanted = kDescriptionFirstRead;
+    for (;;) {
+        const int target = std::min({wanted, size, kDescriptionReadLimit});
+        const std::size_t before = bytes.size();
+        bytes.resize(static_cast<std::size_t>(target));
+        stream.read(reinterpret_cast<unsigned char*>(&bytes[before]), target - static_cast<int>(before));
+        bytesRead += static_cast<std::uint64_t>(target) - before;
+        const bool complete = target == size;
+        const bool final = complete || target == kDescriptionReadLimit;
+        if (firstFreeLine(bytes, complete, final, line))
+            return true;
+        if (final)
+            return false;
+        wanted = target * 2;
+    }
 }
 
 // A name that can only ever mean a folder directly inside "mods": no separator, no drive or
@@ -64,31 +114,53 @@ bool isPlainFolderName(const std::string& name)
     return name.back() != '.' && name.back() != ' ';
 }
 
-bool equalIgnoringCase(const std::string& a, const std::string& b)
+std::string lowerCase(const std::string& name)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    std::string lowered(name);
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
 }
 
-// The folder's own spelling of name among a folder's entries: the scan lower-cases folder
-// names, which a case-sensitive file system would not find again. An exact match wins, then
-// the first entry that differs only in letter case; without either, name itself.
-std::string spellingOnDisk(const std::vector<fs::platform::DirEntry>& entries, const std::string& name)
-{
-    std::string found;
-    for (const fs::platform::DirEntry& entry : entries) {
-        if (!entry.isDirectory)
-            continue;
-        if (entry.name == name)
-            return name;
-        if (found.empty() && equalIgnoringCase(entry.name, name))
-            found = entry.name;
+// Byte order of names, counting each comparison as scan work.
+struct CountingNameOrder {
+    std::uint64_t* comparisons;
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        ++*comparisons;
+        return a < b;
     }
-    return found.empty() ? name : found;
-}
+};
+
+// The folders' own spellings in a listing, to find names again that the scan lower-cased,
+// which a case-sensitive file system would not find: an exact match wins, then the first
+// folder in listing order that differs only in letter case; without either, the name itself.
+// Building it and each lookup cost a number of name comparisons logarithmic in the folders.
+class FolderSpellings {
+public:
+    FolderSpellings(const std::vector<fs::platform::DirEntry>& entries, std::uint64_t& comparisons)
+        : exact(CountingNameOrder{&comparisons}), byLowerCase(CountingNameOrder{&comparisons})
+    {
+        for (const fs::platform::DirEntry& entry : entries) {
+            if (!entry.isDirectory)
+                continue;
+            exact.insert(entry.name);
+            byLowerCase.emplace(lowerCase(entry.name), entry.name); // keeps the first
+        }
+    }
+
+    std::string spellingOnDisk(const std::string& name) const
+    {
+        if (exact.count(name) != 0)
+            return name;
+        const auto found = byLowerCase.find(lowerCase(name));
+        return found != byLowerCase.end() ? found->second : name;
+    }
+
+private:
+    std::set<std::string, CountingNameOrder> exact;
+    std::map<std::string, std::string, CountingNameOrder> byLowerCase;
+};
 
 } // namespace
 
@@ -128,6 +200,7 @@ void ModManager::scanMods()
     // mods' own trees, which may be large.
     fs::FileList list;
     const std::vector<fs::platform::DirEntry> entries = fs::StandardPackage::findFolders("mods", list);
+    const FolderSpellings spellings(entries, data->scanWork.nameComparisons);
 
     const int count = list.getDirCount("mods");
     for (int i = 0; i < count; ++i) {
@@ -135,9 +208,9 @@ void ModManager::scanMods()
         const size_t slash = path.find_first_of("/\\");
         const std::string folder = slash == std::string::npos ? std::string() : path.substr(slash + 1);
         const std::string onDisk =
-            slash == std::string::npos ? path : path.substr(0, slash + 1) + spellingOnDisk(entries, folder);
+            slash == std::string::npos ? path : path.substr(0, slash + 1) + spellings.spellingOnDisk(folder);
         std::string name;
-        if (!readFirstFreeLine(onDisk + "/description.txt", name))
+        if (!readFirstFreeLine(onDisk + "/description.txt", name, data->scanWork.descriptionBytes))
             continue;
         data->modFolders[name] = folder;
         data->modNames.push_back(name);
@@ -148,7 +221,8 @@ void ModManager::scanMods()
 void ModManager::readActiveMod()
 {
     std::string name;
-    if (!readFirstFreeLine("mods/active.txt", name))
+    std::uint64_t bytesRead = 0;
+    if (!readFirstFreeLine("mods/active.txt", name, bytesRead))
         return;
     data->activeModName = name;
     findActiveModIndex();
@@ -188,6 +262,11 @@ std::string ModManager::getModFolderName(int index) const
     return folder == data->modFolders.end() ? std::string() : folder->second;
 }
 
+const ModManager::ScanWork& ModManager::getScanWork() const
+{
+    return data->scanWork;
+}
+
 int ModManager::getModCount() const
 {
     return static_cast<int>(data->modNames.size());
@@ -217,9 +296,10 @@ void ModManager::enterActiveModFolder()
     if (data->hasBaseDirectory && isPlainFolderName(data->activeModName)) {
         try {
             const std::string mods = data->baseDirectory + platform::pathSeparator() + "mods";
-            entered = platform::setCurrentDirectory(
-                mods + platform::pathSeparator() +
-                spellingOnDisk(fs::platform::listDirectory(mods, "*"), data->activeModName));
+            std::uint64_t comparisons = 0;
+            const FolderSpellings spellings(fs::platform::listDirectory(mods, "*"), comparisons);
+            entered = platform::setCurrentDirectory(mods + platform::pathSeparator() +
+                                                    spellings.spellingOnDisk(data->activeModName));
         } catch (const std::exception&) {
             entered = false;
         }

@@ -2,6 +2,7 @@
 // the switch of the working directory into the active mod's folder and back.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,11 @@ namespace game {
 // name found twice is listed twice, and both positions give the folder found later. Folder
 // names are lower case. Everything is read straight from disk; nothing is reported: every
 // problem turns into a state (no mods, no active mod, a deactivated mod).
+// Cost: one listing of "mods"; matching the listed folders with their spellings on disk takes
+// name comparisons in proportion to F log F for F folders; each description is read only as
+// far as its first free line needs (at most 64 KiB of it: a first free line further in gives
+// no mod), so the bytes read at start-up are bounded by 64 KiB per folder. "mods/active.txt"
+// is read the same way.
 class ModManager {
 public:
     // Records the working directory as the base directory, scans "mods" in it and reads
@@ -54,6 +60,14 @@ public:
     // Test support: repeats construction in the current working directory (base directory,
     // scan, active mod), as if the process had been started there.
     void reinitialize();
+    // The work of the last scan, for tests of its cost: name comparisons while matching the
+    // listing's spellings, and bytes read from descriptions.
+    struct ScanWork {
+        std::uint64_t nameComparisons = 0;
+        std::uint64_t descriptionBytes = 0;
+    };
+    const ScanWork& getScanWork() const;
+
     // Tool support: takes folder as the active mod's name, as if "mods/active.txt" named it
     // (the empty text: no mod), and finds its index the same way. Nothing is written.
     void setActiveModName(const std::string& folder);

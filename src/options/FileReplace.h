@@ -1,5 +1,6 @@
 // Platform steps of a safe file replacement: pushing a written file to the disk, and putting
-// a new file in the place of an old one in one step. Implemented in FileReplaceWin32.cpp and
+// a new file in the place of an old one in one step; and the working directory as an absolute
+// path, so that a save can name the folder its file belongs to. Implemented in FileReplaceWin32.cpp and
 // FileReplacePosix.cpp.
 #pragma once
 
@@ -24,5 +25,9 @@ const char* textLineEnd();
 // either the old file or the complete new one. False (and both files as they were) when the
 // replacement fails, for example when target is a directory or cannot be replaced.
 bool replaceFile(const std::string& source, const std::string& target);
+
+// The working directory as an absolute path (without a trailing separator, except for a root
+// such as "/" or "C:\\"). False, and folder untouched, when the system cannot give it.
+bool currentFolder(std::string& folder);
 
 } // namespace game

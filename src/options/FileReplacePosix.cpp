@@ -1,10 +1,11 @@
-// POSIX implementation of FileReplace.h: exclusive creation, fsync and rename.
+// POSIX implementation of FileReplace.h: exclusive creation, fsync, rename and getcwd.
 #include "options/FileReplace.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace game {
 
@@ -37,6 +38,21 @@ const char* textLineEnd()
 bool replaceFile(const std::string& source, const std::string& target)
 {
     return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool currentFolder(std::string& folder)
+{
+    // getcwd fails with ERANGE while the buffer is too small for the path.
+    for (std::size_t size = 1024; size <= (std::size_t(1) << 20); size *= 4) {
+        std::vector<char> buffer(size);
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            folder = buffer.data();
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
 }
 
 } // namespace game

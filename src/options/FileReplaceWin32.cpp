@@ -1,10 +1,12 @@
-// Win32 implementation of FileReplace.h: CreateFileA with CREATE_NEW, _commit and
-// MoveFileExA with write-through.
+// Win32 implementation of FileReplace.h: CreateFileA with CREATE_NEW, _commit,
+// MoveFileExA with write-through and GetCurrentDirectoryA.
 #include "options/FileReplace.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <vector>
 
 namespace game {
 
@@ -46,6 +48,25 @@ bool replaceFile(const std::string& source, const std::string& target)
 {
     return ::MoveFileExA(source.c_str(), target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool currentFolder(std::string& folder)
+{
+    // The first call asks for the size the path needs (with its NUL); the path can change in
+    // between, so a result that still does not fit is asked for again.
+    DWORD size = ::GetCurrentDirectoryA(0, nullptr);
+    for (int attempt = 0; attempt < 4 && size != 0; ++attempt) {
+        std::vector<char> buffer(size);
+        const DWORD length = ::GetCurrentDirectoryA(size, buffer.data());
+        if (length == 0)
+            return false;
+        if (length < size) {
+            folder.assign(buffer.data(), length);
+            return true;
+        }
+        size = length;
+    }
+    return false;
 }
 
 } // namespace game

@@ -213,6 +213,150 @@ std::FILE* createTemporaryFile(const std::string& target, std::string& path)
     return nullptr;
 }
 
+// The path of the player's option file in folder; an empty folder means the working directory.
+std::string optionFileIn(const std::string& folder)
+{
+    const std::string file = getUserFilePath(kUserOptionsFile);
+    if (folder.empty())
+        return file;
+    const char last = folder.back();
+    return last == '/' || last == '\\' ? folder + file : folder + "/" + file;
+}
+
+// Reads the four option files, in this order, through the packages. Each goes through the size
+// limit of text files, so an oversized one reads as missing. The developer file counts only
+// when it exists on disk, outside the packages.
+void readOptionFiles(tarnwick::editor::Parser& user, tarnwick::editor::Parser& defaults,
+                     tarnwick::editor::Parser& locked, tarnwick::editor::Parser& developer)
+{
+    tarnwick::filesystem::FilePackageManager& files = tarnwick::filesystem::FilePackageManager::getInstance();
+    const auto openText = [&files](const std::string& path) {
+        return tarnwick::filesystem::limitTextFileSize(files.getFile(path), path);
+    };
+    openText(getUserFilePath(kUserOptionsFile)) >> user;
+    openText(kDefaultOptionsFile) >> defaults;
+    openText(kLockedOptionsFile) >> locked;
+    if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
+        std::fclose(probe);
+        openText(kDeveloperOptionsFile) >> developer;
+        util::Logger::getInstance().info("Developer options file found, using it to override option values.");
+    }
+}
+
+// One option file in the order of precedence, and whether a value taken from it locks the option.
+struct OptionSource {
+    tarnwick::editor::Parser* file;
+    bool locks;
+};
+
+// What the files give one option: the text of the file that wins (null when the option takes
+// its table default), and whether that file locks it.
+struct ChosenValue {
+    const std::string* text;
+    bool locks;
+};
+
+// Marks the key as read, so that a value the option did not take is not reported as unused.
+void markAsRead(const tarnwick::editor::ParserGroup& group, const char* name) { group.getValue(name); }
+
+ChosenValue chooseValue(const std::array<OptionSource, 4>& precedence, const OptionDefinition& row)
+{
+    std::array<const tarnwick::editor::ParserGroup*, 4> groups{};
+    for (std::size_t level = 0; level < precedence.size(); ++level)
+        groups[level] = &precedence[level].file->getRootGroup().getSubGroup(row.category);
+
+    std::size_t chosen = 0;
+    while (chosen < groups.size() && !hasValue(*groups[chosen], row.name))
+        ++chosen;
+    // The files below the winner name the option too, perhaps: their keys count as read.
+    for (std::size_t lower = chosen + 1; lower < groups.size(); ++lower)
+        markAsRead(*groups[lower], row.name);
+
+    if (chosen < groups.size())
+        return {&groups[chosen]->getValue(row.name), precedence[chosen].locks};
+    // Unnamed "Cheats" and "Reserved" options load the zero value of their type (the empty
+    // text read leniently); every other unnamed option takes its table default.
+    const std::string category = row.category;
+    if (category == "Cheats" || category == "Reserved")
+        return {&groups.back()->getValue(row.name), false};
+    util::Logger::getInstance().debug("GameOptionManager::load - Property not found.");
+    util::Logger::getInstance().debug(row.name);
+    return {nullptr, false};
+}
+
+// The text an option is saved with.
+std::string savedText(const GameOption& option)
+{
+    switch (option.getType()) {
+    case 1: return util::convertToString(option.getBoolean());
+    case 2: return util::convertToString(option.getInt());
+    case 3: return util::convertToString(option.getFloat());
+    default: {
+        const char* value = option.getString();
+        return value ? value : "";
+    }
+    }
+}
+
+// Writes content (with '\n' line ends) to target with the platform's line ends, through a
+// temporary file of its own that then replaces target in one step. A missing folder of target
+// is made first (one level). A target that already holds those bytes is left alone. False
+// (target as it was) when it could not be written.
+bool writeOptionFile(const std::string& target, const std::string& content)
+{
+    // A missing "config" folder is made (one level), so that the player's choices are kept.
+    if (!makeParentFolder(target))
+        util::Logger::getInstance().warning("GameOptionManager::save - Could not make the folder of the option file.");
+    const std::string bytes = withLineEnds(content, textLineEnd());
+    // Nothing changed: the file stays as it is, with no write and no replacement.
+    if (fileHolds(target, bytes))
+        return true;
+    removeStaleTemporaries(target);
+    // A fresh temporary file of our own, so that launchers saving at the same time never
+    // write into one file. A missing folder means nothing is written.
+    std::string temporary;
+    std::FILE* file = createTemporaryFile(target, temporary);
+    if (file == nullptr)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fflush(file) == 0 && written;
+    written = written && flushFileToDisk(file);
+    written = std::fclose(file) == 0 && written;
+    if (written && currentReplacer(temporary, target))
+        return true;
+    std::remove(temporary.c_str());
+    util::Logger::getInstance().warning(
+        "GameOptionManager::save - Could not write the option file, the previous one is kept.");
+    util::Logger::getInstance().debug(target);
+    return false;
+}
+
+// The bytes of the option file at path for an update of some of its values: a missing file
+// gives the empty text (true). A file that exists but cannot be read whole, or is larger than
+// the text-file limit, gives false with an error line: it is not ours to overwrite.
+bool readOptionFileForUpdate(const std::string& path, std::string& content)
+{
+    namespace platform = tarnwick::filesystem::platform;
+    content.clear();
+    if (!platform::pathExists(path))
+        return true;
+    std::FILE* file = platform::openForReading(path);
+    const std::int64_t size = file ? platform::measureFile(file) : -1;
+    bool read = size >= 0 && size <= tarnwick::filesystem::maxTextFileSize;
+    if (read) {
+        content.resize(static_cast<std::size_t>(size));
+        read = content.empty() || std::fread(&content[0], 1, content.size(), file) == content.size();
+    }
+    if (file != nullptr)
+        std::fclose(file);
+    if (!read) {
+        content.clear();
+        util::Logger::getInstance().error(
+            "GameOptionManager::saveOptionsInto - The option file cannot be read, it is left as it is: " + path);
+    }
+    return read;
+}
+
 } // namespace
 
 GameOptionManager& GameOptionManager::getInstance()
@@ -253,99 +397,29 @@ void GameOptionManager::load()
 {
     if (!options.empty())
         return;
+    rememberLoadFolder();
+    noteUnreadUserFile();
     try {
         using tarnwick::editor::Parser;
-        using tarnwick::editor::ParserGroup;
-        tarnwick::filesystem::FilePackageManager& files =
-            tarnwick::filesystem::FilePackageManager::getInstance();
-
         Parser user(true, false);
         Parser defaults(true, false);
         Parser locked(true, false);
         Parser developer(true, false);
-        // Each file through the size limit of text files: an oversized one reads as missing.
-        const auto openText = [&files](const std::string& path) {
-            return tarnwick::filesystem::limitTextFileSize(files.getFile(path), path);
-        };
-        openText(getUserFilePath(kUserOptionsFile)) >> user;
-        openText(kDefaultOptionsFile) >> defaults;
-        openText(kLockedOptionsFile) >> locked;
-        // The developer file counts only when it exists on disk, outside the packages.
-        if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
-            std::fclose(probe);
-            openText(kDeveloperOptionsFile) >> developer;
-            util::Logger::getInstance().info(
-                "Developer options file found, using it to override option values.");
-        }
+        readOptionFiles(user, defaults, locked, developer);
 
+        // The files in their order of precedence: the first that names an option gives its
+        // value, and a value from the locked file makes the option read-only.
+        const std::array<OptionSource, 4> precedence{{
+            {&developer, false},
+            {&locked, true},
+            {&user, false},
+            {&defaults, false},
+        }};
         const OptionDefinition* table = getOptionDefinitions();
         options.reserve(OPTION_COUNT);
         for (int id = 0; id < OPTION_COUNT; ++id) {
-            const OptionDefinition& row = table[id];
-            const ParserGroup& devGroup = developer.getRootGroup().getSubGroup(row.category);
-            const ParserGroup& lockedGroup = locked.getRootGroup().getSubGroup(row.category);
-            const ParserGroup& userGroup = user.getRootGroup().getSubGroup(row.category);
-            const ParserGroup& defaultsGroup = defaults.getRootGroup().getSubGroup(row.category);
-
-            // The first file that names the option wins; the lower ones are still read so
-            // that their keys are not reported as unused.
-            const ParserGroup* source = &defaultsGroup;
-            bool found = true;
-            bool isLocked = false;
-            if (hasValue(devGroup, row.name)) {
-                source = &devGroup;
-                hasValue(lockedGroup, row.name);
-                hasValue(userGroup, row.name);
-                hasValue(defaultsGroup, row.name);
-            } else if (hasValue(lockedGroup, row.name)) {
-                source = &lockedGroup;
-                isLocked = true;
-                hasValue(userGroup, row.name);
-                hasValue(defaultsGroup, row.name);
-            } else if (hasValue(userGroup, row.name)) {
-                source = &userGroup;
-                hasValue(defaultsGroup, row.name);
-            } else if (!hasValue(defaultsGroup, row.name)) {
-                // Unnamed "Cheats" and "Reserved" options load the zero value of their type.
-                const std::string category = row.category;
-                if (category != "Cheats" && category != "Reserved") {
-                    found = false;
-                    util::Logger::getInstance().debug("GameOptionManager::load - Property not found.");
-                    util::Logger::getInstance().debug(row.name);
-                }
-            }
-            const std::string& text = source->getValue(row.name);
-
-            const char typeLetter = row.typeCode[0];
-            if (typeLetter != 'b' && typeLetter != 'i' && typeLetter != 'f' && typeLetter != 's')
-                continue;
-            options.push_back(std::make_unique<GameOption>(this, id));
-            GameOption* option = options.back().get();
-            byId[id] = option;
-            switch (typeLetter) {
-            case 'b':
-                store.addBoolean(row.name,
-                                 found ? lenientInt(text.c_str()) == 1
-                                       : util::parseDecimalInt(row.defaultValue) == 1,
-                                 id);
-                break;
-            case 'i':
-                store.addInt(row.name,
-                             found ? lenientInt(text.c_str()) : util::parseDecimalInt(row.defaultValue),
-                             id);
-                break;
-            case 'f':
-                store.addFloat(row.name,
-                               found ? lenientFloat(text.c_str()) : lenientFloat(row.defaultValue), id);
-                break;
-            default: {
-                const char* value = found ? text.c_str() : row.defaultValue;
-                store.addString(row.name, isNoValue(value) ? "" : value, id);
-                break;
-            }
-            }
-            if (isLocked)
-                option->setReadOnly();
+            const ChosenValue value = chooseValue(precedence, table[id]);
+            addOption(id, value.text, value.locks);
         }
     } catch (const std::exception&) {
         util::Logger::getInstance().error("GameOptionManager::load - Out of memory while loading options.");
@@ -358,50 +432,40 @@ void GameOptionManager::restoreDefaults(const std::vector<int>& kept)
         return;
     try {
         using tarnwick::editor::Parser;
-        using tarnwick::editor::ParserGroup;
-        tarnwick::filesystem::FilePackageManager& files = tarnwick::filesystem::FilePackageManager::getInstance();
-        const auto openText = [&files](const std::string& path) {
-            return tarnwick::filesystem::limitTextFileSize(files.getFile(path), path);
-        };
         // Only some keys are asked for: the rest of these files was reported when they loaded.
+        Parser user(false, false);
         Parser defaults(false, false);
+        Parser locked(false, false);
         Parser developer(false, false);
-        openText(kDefaultOptionsFile) >> defaults;
-        if (std::FILE* probe = std::fopen(kDeveloperOptionsFile, "rb")) {
-            std::fclose(probe);
-            openText(kDeveloperOptionsFile) >> developer;
-        }
-
+        readOptionFiles(user, defaults, locked, developer);
+        Parser withoutUserFile(false, false);
+        const std::array<OptionSource, 4> precedence{{
+            {&developer, false},
+            {&locked, true},
+            {&withoutUserFile, false},
+            {&defaults, false},
+        }};
         const OptionDefinition* table = getOptionDefinitions();
         for (int id = 0; id < OPTION_COUNT; ++id) {
-            GameOption* option = byId[id];
+            const GameOption* option = byId[id];
             if (option == nullptr || option->isReadOnly() || std::find(kept.begin(), kept.end(), id) != kept.end())
                 continue;
             const OptionDefinition& row = table[id];
-            const ParserGroup& devGroup = developer.getRootGroup().getSubGroup(row.category);
-            const ParserGroup& defaultsGroup = defaults.getRootGroup().getSubGroup(row.category);
-            // As load: the first file that names the option, else the table; unnamed "Cheats"
-            // and "Reserved" options take the zero value of their type.
-            const ParserGroup* source = hasValue(devGroup, row.name)        ? &devGroup
-                                        : hasValue(defaultsGroup, row.name) ? &defaultsGroup
-                                                                           : nullptr;
-            const std::string category = row.category;
-            const bool zeroValue = source == nullptr && (category == "Cheats" || category == "Reserved");
-            const std::string text = source != nullptr ? source->getValue(row.name) : std::string();
-            const bool fromTable = source == nullptr && !zeroValue;
+            const ChosenValue value = chooseValue(precedence, row);
+            const char* text = value.text ? value.text->c_str() : nullptr;
             switch (row.typeCode[0]) {
             case 'b':
-                store.setBoolean(id, fromTable ? util::parseDecimalInt(row.defaultValue) == 1 : lenientInt(text.c_str()) == 1);
+                store.setBoolean(id, text ? lenientInt(text) == 1 : util::parseDecimalInt(row.defaultValue) == 1);
                 break;
             case 'i':
-                store.setInt(id, fromTable ? util::parseDecimalInt(row.defaultValue) : lenientInt(text.c_str()));
+                store.setInt(id, text ? lenientInt(text) : util::parseDecimalInt(row.defaultValue));
                 break;
             case 'f':
-                store.setFloat(id, lenientFloat(fromTable ? row.defaultValue : text.c_str()));
+                store.setFloat(id, lenientFloat(text ? text : row.defaultValue));
                 break;
             default: {
-                const char* value = fromTable ? row.defaultValue : text.c_str();
-                store.setString(id, isNoValue(value) ? "" : value);
+                const char* chosen = text ? text : row.defaultValue;
+                store.setString(id, isNoValue(chosen) ? "" : chosen);
                 break;
             }
             }
@@ -411,70 +475,139 @@ void GameOptionManager::restoreDefaults(const std::vector<int>& kept)
     }
 }
 
+void GameOptionManager::rememberLoadFolder()
+{
+    loadFolder.clear();
+    if (!currentFolder(loadFolder)) {
+        loadFolder.clear();
+        util::Logger::getInstance().warning(
+            "GameOptionManager::load - The working directory has no name the system can give; "
+            "options will be saved into the directory current at each save.");
+    }
+}
+
+void GameOptionManager::noteUnreadUserFile()
+{
+    namespace platform = tarnwick::filesystem::platform;
+    const std::string path = optionFileIn(loadFolder);
+    unreadFileToKeep = false;
+    if (!platform::pathExists(path) || platform::isDirectory(path))
+        return;
+    std::FILE* file = platform::openForReading(path);
+    const std::int64_t size = file != nullptr ? platform::measureFile(file) : -1;
+    if (file != nullptr)
+        std::fclose(file);
+    // The reader takes such a file as missing; its content must outlive the first save.
+    unreadFileToKeep = size < 0 || size > tarnwick::filesystem::maxTextFileSize;
+}
+
+bool GameOptionManager::keepUnreadFile(const std::string& target)
+{
+    namespace platform = tarnwick::filesystem::platform;
+    if (!unreadFileToKeep)
+        return true;
+    if (platform::pathExists(target) && !platform::isDirectory(target)) {
+        const std::string kept = getUnreadFilePath(target);
+        if (!replaceFile(target, kept)) {
+            util::Logger::getInstance().error(
+                "GameOptionManager::save - The option file that could not be read cannot be kept aside, so it is "
+                "not replaced: " + target);
+            return false;
+        }
+        util::Logger::getInstance().warning(
+            "GameOptionManager::save - The option file could not be read when the options were loaded; it is "
+            "kept as " + kept);
+    }
+    unreadFileToKeep = false;
+    return true;
+}
+
+void GameOptionManager::addOption(int id, const std::string* fileText, bool locks)
+{
+    const OptionDefinition& row = getOptionDefinitions()[id];
+    const char typeLetter = row.typeCode[0];
+    if (typeLetter != 'b' && typeLetter != 'i' && typeLetter != 'f' && typeLetter != 's')
+        return;
+    options.push_back(std::make_unique<GameOption>(this, id));
+    GameOption* option = options.back().get();
+    byId[id] = option;
+    const char* text = fileText ? fileText->c_str() : nullptr;
+    switch (typeLetter) {
+    case 'b':
+        store.addBoolean(row.name, text ? lenientInt(text) == 1 : util::parseDecimalInt(row.defaultValue) == 1, id);
+        break;
+    case 'i':
+        store.addInt(row.name, text ? lenientInt(text) : util::parseDecimalInt(row.defaultValue), id);
+        break;
+    case 'f':
+        store.addFloat(row.name, lenientFloat(text ? text : row.defaultValue), id);
+        break;
+    default: {
+        const char* chosen = text ? text : row.defaultValue;
+        store.addString(row.name, isNoValue(chosen) ? "" : chosen, id);
+        break;
+    }
+    }
+    if (locks)
+        option->setReadOnly();
+}
+
 bool GameOptionManager::save()
 {
     // Before load there is nothing to save, and writing would wipe the user's file.
     if (options.empty())
         return true;
-    // A missing "config" folder is made (one level), so that the player's choices are kept.
-    if (!makeParentFolder(getUserFilePath(kUserOptionsFile)))
-        util::Logger::getInstance().warning("GameOptionManager::save - Could not make the folder of the option file.");
-    const std::string target = getUserFilePath(kUserOptionsFile);
-    std::string temporary;
+    const std::string target = optionFileIn(loadFolder);
+    try {
+        if (!keepUnreadFile(target))
+            return false;
+        return writeOptionFile(target, renderSavedOptions());
+    } catch (const std::exception&) {
+        util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");
+    }
+    return false;
+}
+
+std::string GameOptionManager::renderSavedOptions() const
+{
+    tarnwick::editor::Parser parser(true, true);
+    const OptionDefinition* table = getOptionDefinitions();
+    for (int id = 0; id < OPTION_COUNT; ++id) {
+        const OptionDefinition& row = table[id];
+        const std::string typeCode = row.typeCode;
+        const GameOption* option = byId[id];
+        if (typeCode.empty() || typeCode.back() != '+' || option == nullptr)
+            continue;
+        parser.getRootGroup().getSubGroup(row.category).setValue(row.name, savedText(*option));
+    }
+    std::ostringstream out;
+    out << parser;
+    return out.str();
+}
+
+bool GameOptionManager::saveOptionsInto(const std::string& folder, const std::vector<int>& ids)
+{
+    if (options.empty())
+        return false;
+    const std::string target = optionFileIn(folder);
     try {
         std::string content;
-        {
-            tarnwick::editor::Parser parser(true, true);
-            const OptionDefinition* table = getOptionDefinitions();
-            for (int id = 0; id < OPTION_COUNT; ++id) {
-                const OptionDefinition& row = table[id];
-                const std::string typeCode = row.typeCode;
-                const GameOption* option = byId[id];
-                if (typeCode.empty() || typeCode.back() != '+' || option == nullptr)
-                    continue;
-                std::string text;
-                switch (option->getType()) {
-                case 1: text = util::convertToString(option->getBoolean()); break;
-                case 2: text = util::convertToString(option->getInt()); break;
-                case 3: text = util::convertToString(option->getFloat()); break;
-                default: {
-                    const char* value = option->getString();
-                    text = value ? value : "";
-                    break;
-                }
-                }
-                parser.getRootGroup().getSubGroup(row.category).setValue(row.name, text);
-            }
-            std::ostringstream out;
-            out << parser;
-            content = out.str();
-        }
-
-        // The bytes of a text file: the platform's line ends.
-        const std::string bytes = withLineEnds(content, textLineEnd());
-        // Nothing changed: the file stays as it is, with no write and no replacement.
-        if (fileHolds(target, bytes))
-            return true;
-        removeStaleTemporaries(target);
-        // A fresh temporary file of our own, so that launchers saving at the same time never
-        // write into one file. A missing folder means nothing is written.
-        std::FILE* file = createTemporaryFile(target, temporary);
-        if (file == nullptr)
+        if (!readOptionFileForUpdate(target, content))
             return false;
-        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        written = std::fflush(file) == 0 && written;
-        written = written && flushFileToDisk(file);
-        written = std::fclose(file) == 0 && written;
-        if (written && currentReplacer(temporary, target))
-            return true;
-        std::remove(temporary.c_str());
-        util::Logger::getInstance().warning(
-            "GameOptionManager::save - Could not write the option file, the previous one is kept.");
-        util::Logger::getInstance().debug(target);
+        tarnwick::editor::Parser parser(false, false);
+        parser.readBuffer(content.data(), content.size());
+        for (const int id : ids) {
+            const GameOption* option = getOption(id);
+            if (option == nullptr)
+                continue;
+            const OptionDefinition& row = getOptionDefinitions()[id];
+            parser.getRootGroup().getSubGroup(row.category).setValue(row.name, savedText(*option));
+        }
+        std::ostringstream out;
+        out << parser;
+        return writeOptionFile(target, out.str());
     } catch (const std::exception&) {
-        if (!temporary.empty())
-            std::remove(temporary.c_str());
-        util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");
+        util::Logger::getInstance().error("GameOptionManager::saveOptionsInto - Out of memory while saving options.");
     }
     return false;
 }

@@ -1,6 +1,6 @@
 // The owner of every game option: builds them from the definition table, loads their values
-// from the option files with a fixed precedence, saves the saved options to
-// "config/options.txt", and applies and compares preset lists.
+// from the option files with a fixed precedence, saves the saved options to the
+// "config/options.txt" of the folder they were loaded in, and applies and compares preset lists.
 #pragma once
 
 #include "options/GameOption.h"
@@ -46,7 +46,28 @@ public:
     // ("options.txt.<16 hex digits>.tmp", created exclusively, so that launchers saving at
     // the same time never share one); such files older than a minute are removed first. A file
     // that already holds exactly the bytes to write is left alone.
+    // A player's file that existed at load but could not be read (larger than 64 MiB, or
+    // refused by the system) is first renamed to "config/options.txt.unread", replacing an
+    // older file of that name, with a warning line; when it cannot be, nothing is written
+    // (false, error line).
     bool save();
+
+    // Writes the current values of the options ids (ids without an option are skipped) into
+    // the player's option file of another folder ("<folder>/config/options.txt", folder absolute
+    // or relative to the working directory), for a choice that belongs to the player in every
+    // folder, such as the three languages. Every other value, group and free line of that file
+    // stays as it is; the file is written in the canonical layout of saved files, so comments
+    // and a hand-made layout are not kept. A missing file is created holding only these values
+    // (the options it does not name keep coming from the defaults there); a missing "config"
+    // folder is made. A file that exists but cannot be read, or is larger than 64 MiB, is left
+    // alone (error line, false). Written in one step as save writes; false before load or
+    // when the file could not be written.
+    // Cost: linear in the bytes of that file.
+    bool saveOptionsInto(const std::string& folder, const std::vector<int>& ids);
+
+    // The absolute path of the folder load ran in; empty before load, or when the system could
+    // not name it.
+    const std::string& getLoadFolder() const { return loadFolder; }
 
     // nullptr for an id outside 0 to 569, or before load.
     GameOption* getOption(int id);
@@ -100,10 +121,25 @@ private:
     friend struct std::default_delete<GameOptionManager>;
 
     bool isLockedAgainstChange(int id);
+    void rememberLoadFolder();
+    // Notes whether the player's option file exists but cannot be read (larger than 64 MiB, or
+    // refused by the system), so that the first save keeps it aside instead of replacing it.
+    void noteUnreadUserFile();
+    // Before the first save over such a file: renames it to "<target>.unread" (replacing an
+    // older one) and logs it. False when it could not be kept: the save must not replace it.
+    bool keepUnreadFile(const std::string& target);
+    // Creates the option of row id with its value: fileText from the file that named it (null:
+    // the table default); locks makes it read-only.
+    void addOption(int id, const std::string* fileText, bool locks);
+    // The text of the saved file ('\n' line ends).
+    std::string renderSavedOptions() const;
 
     GameConfigs& store;
     std::vector<std::unique_ptr<GameOption>> options;
     std::array<GameOption*, OPTION_COUNT> byId;
+    // Where the options were loaded, so where they are saved (see getLoadFolder).
+    std::string loadFolder;
+    bool unreadFileToKeep = false;
 };
 
 } // namespace game

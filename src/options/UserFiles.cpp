@@ -19,4 +19,9 @@ std::string getUserFilePath(const std::string& path)
     return makeUserFilePath(userDataRoot, path);
 }
 
+std::string getUnreadFilePath(const std::string& path)
+{
+    return path + ".unread";
+}
+
 } // namespace game

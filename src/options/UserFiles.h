@@ -13,4 +13,8 @@ std::string makeUserFilePath(const std::string& root, const std::string& path);
 // makeUserFilePath with the process-wide root (the empty text).
 std::string getUserFilePath(const std::string& path);
 
+// The name under which the option manager keeps a user file that it could not read before a
+// save replaces it: path + ".unread", beside it.
+std::string getUnreadFilePath(const std::string& path);
+
 } // namespace game

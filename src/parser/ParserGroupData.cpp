@@ -289,18 +289,6 @@ ParserGroup* ParserGroupData::findGroup(std::string_view key) const
     return it != groups.end() && (*it)->key == key ? (*it)->group.get() : nullptr;
 }
 
-ParserGroup* ParserGroupData::findGroupWhileReading(std::string_view key) const
-{
-    for (std::size_t i = groups.size(); i > sortedGroups; --i) {
-        if (groups[i - 1]->key == key) {
-            return groups[i - 1]->group.get();
-        }
-    }
-    auto end = groups.begin() + static_cast<std::ptrdiff_t>(sortedGroups);
-    auto it = lowerBound(groups.begin(), end, key);
-    return it != end && (*it)->key == key ? (*it)->group.get() : nullptr;
-}
-
 GroupSlot* ParserGroupData::makeGroupSlot(std::string_view key, std::shared_ptr<ParserGroup> group) const
 {
     return makeSlot<GroupSlot>(resource, key, std::move(group));

@@ -215,9 +215,6 @@ public:
     // Lookups in the sorted vectors (outside a read); nullptr when absent.
     ValueEntry* findValue(std::string_view key) const;
     ParserGroup* findGroup(std::string_view key) const;
-    // During a read: the latest sub-group of that name so far (appended ones first, newest
-    // first); nullptr when absent.
-    ParserGroup* findGroupWhileReading(std::string_view key) const;
 
     // New slots (key bytes copied) from this group's resource; release with destroySlot.
     ValueSlot* makeValueSlot(std::string_view key, std::string_view text, std::uint32_t flags) const;

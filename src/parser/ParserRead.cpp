@@ -1,14 +1,21 @@
 // Reading a text configuration file into a Parser's tree: the bytes in 64 KiB blocks, split
 // into significant lines (carriage returns dropped, comments cut, whitespace trimmed), and the
 // group bodies with their headers, values and free lines, nested on an explicit stack.
+//
+// Cost: linear in the bytes of the file for the lines, values and groups. A header with a base
+// finds the base in time logarithmic in the number of sibling groups (an index of the groups
+// read so far, built only for bodies that have a header with a base), whether or not the base
+// exists; copying a found base costs the size of its content.
 #include "parser/Parser.h"
 #include "parser/ParserGroupData.h"
+#include "parser/ReaderWork.h"
 
 #include "filesystem/Streams.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +23,12 @@
 #include <vector>
 
 namespace tarnwick::editor {
+
+ReaderWork& readerWork()
+{
+    thread_local ReaderWork work;
+    return work;
+}
 
 namespace {
 
@@ -261,10 +274,54 @@ void storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flag
     }
 }
 
-// A group being read: the owning pointer that its parent will receive, and its name.
+// Orders names byte-wise and counts each comparison as reader work.
+struct CountingNameOrder {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        ++readerWork().baseLookupSteps;
+        return a < b; // char_traits<char> compares bytes as unsigned, as the format orders them
+    }
+};
+
+// The sub-groups of one body that a header's base can name: the latest of each name appended
+// during this read, and the sorted ones the group held before (from an earlier read into the
+// same tree, or copied from its own base). The appended ones are indexed lazily, at the first
+// lookup and then only the ones appended since, so a body whose headers name no base pays
+// nothing, and a lookup costs the same whether or not the base exists.
+class BaseIndex {
+public:
+    // The group that the base name stands for among group's sub-groups now, or null.
+    ParserGroup* find(const ParserGroupData& group, std::string_view base)
+    {
+        // The appended slots never move or go before the body closes: their keys can be held.
+        indexed = std::max(indexed, group.sortedGroups);
+        for (; indexed < group.groups.size(); ++indexed) {
+            const GroupSlot* slot = group.groups[indexed];
+            latest.insert_or_assign(slot->key, slot->group.get());
+        }
+        const auto appended = latest.find(base);
+        if (appended != latest.end())
+            return appended->second;
+        const auto begin = group.groups.begin();
+        const auto end = begin + static_cast<std::ptrdiff_t>(group.sortedGroups);
+        const auto sorted = std::lower_bound(begin, end, base, [](const GroupSlot* slot, std::string_view name) {
+            return CountingNameOrder()(slot->key, name);
+        });
+        return sorted != end && (*sorted)->key == base ? (*sorted)->group.get() : nullptr;
+    }
+
+private:
+    std::map<std::string_view, ParserGroup*, CountingNameOrder> latest;
+    std::size_t indexed = 0;
+};
+
+// A group being read: the owning pointer that its parent will receive, its name, and the index
+// of its sub-groups for headers with a base.
 struct OpenGroup {
     std::shared_ptr<ParserGroup> group;
     std::string name;
+    BaseIndex bases;
 };
 
 // Sorts in what a read appended to the root, also when the read ends by an exception.
@@ -281,6 +338,7 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
     LineReader reader(source);
     std::vector<OpenGroup> open;
     ParserGroupData* current = &root;
+    BaseIndex rootBases;
 
     // The line before the current one, kept alive in the reader's buffer.
     std::string_view pending;
@@ -338,11 +396,12 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags)
             ParserGroupData& data = group->getData();
             data.flags = flags;
             if (!base.empty()) {
-                if (const ParserGroup* baseGroup = current->findGroupWhileReading(base)) {
+                BaseIndex& bases = open.empty() ? rootBases : open.back().bases;
+                if (const ParserGroup* baseGroup = bases.find(*current, base)) {
                     copyContent(baseGroup->getData(), data);
                 }
             }
-            open.push_back(OpenGroup{std::move(group), std::string(name)});
+            open.push_back(OpenGroup{std::move(group), std::string(name), BaseIndex()});
             current = &data;
             if (!beginBody()) {
                 closeGroup();

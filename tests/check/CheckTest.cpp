@@ -284,6 +284,10 @@ const std::vector<BrokenGame>& brokenGames()
           "group \"Display\": here it is never read",
           "data/misc/default_game_options.txt:Graphics/Nested/gamma: warning: unread-key: options are read only from "
           "groups at the top level of the file"}},
+        {"UnreadPlayerOptionFileKeptAside",
+         {{"config/options.txt.unread", "Display\n{\n   screen_width = 1024\n}\n"}},
+         {"config/options.txt.unread: warning: unread-option-file: the launcher could not read the player's option "
+          "file and kept it here before saving a new one: none of its values are used"}},
         {"MissingLocaleList",
          {{"data/locale/locales.txt", removed}},
          {"data/locale/locales.txt: error: missing-file: the locale list is missing: no language is defined and every "

@@ -144,6 +144,7 @@ TEST_F(CommandLineFlowTest, PlayWithAModPassesTheModAndTheLanguagesAndSavesInThe
     writeActiveMod(base(), "mymod");
     startLauncher({"--Play"});
     expectNoWindow();
+    const std::string baseFile = testsupport::readFile(base() / "config/options.txt");
 
     EXPECT_EQ(app->run(), 0);
     ASSERT_EQ(starts().size(), 1u);
@@ -154,6 +155,10 @@ TEST_F(CommandLineFlowTest, PlayWithAModPassesTheModAndTheLanguagesAndSavesInThe
     EXPECT_EQ(savedOption(modOptions, "Graphics", "texture_detail_level"), "100");
     EXPECT_EQ(savedOption(modOptions, "Locale", "menu_language"), "1");
     EXPECT_TRUE(boxes().empty());
+    // The save at exit goes to the mod's file too: the base game's file stays as it was.
+    exitProcess();
+    EXPECT_EQ(testsupport::readFile(base() / "config/options.txt"), baseFile);
+    EXPECT_EQ(savedOption(modOptions, "Graphics", "texture_detail_level"), "100");
 }
 
 TEST_F(CommandLineFlowTest, ShiftHeldShowsTheDialogInstead)

@@ -428,7 +428,29 @@ TEST(LocaleResourceTest, StoresTextsAndCountsEveryReference)
     resource.set("key", "$(c)");
     EXPECT_STREQ(resource.get("key"), "$(c)");
     EXPECT_STREQ(resource.get("KEY"), nullptr);
-    EXPECT_EQ(resource.getPendingReferences(), (std::vector<std::string>{"key", "key", "key", "key"}));
+    // One visit per "$(": the runs of one key are counted together, in order of storing.
+    resource.set("other", "$(x)");
+    resource.set("key", "$($(");
+    const auto& pending = resource.getPendingReferences();
+    std::vector<std::pair<std::string, std::size_t>> visits;
+    for (const auto& reference : pending)
+        visits.emplace_back(*reference.key, reference.visits);
+    EXPECT_EQ(visits, (std::vector<std::pair<std::string, std::size_t>>{{"key", 4}, {"other", 1}, {"key", 2}}));
     EXPECT_EQ(resource.getTextForChange("new"), "");
     EXPECT_STREQ(resource.get("new"), "");
+}
+
+// A text with many references under a long key holds the key once: the memory stays within
+// a small factor of the bytes stored, however many references there are.
+TEST(LocaleResourceTest, ManyReferencesUnderALongKeyHoldTheKeyOnce)
+{
+    const std::string key(1024, 'k');
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "$(";
+    util::LocaleResource resource;
+    resource.set(key.c_str(), text.c_str());
+    ASSERT_EQ(resource.getPendingReferences().size(), 1u);
+    EXPECT_EQ(resource.getPendingReferences()[0].visits, 100000u);
+    EXPECT_LT(resource.getHeldBytes(), 2 * (key.size() + text.size()));
 }

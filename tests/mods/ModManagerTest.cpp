@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -275,4 +276,53 @@ TEST_F(ModManagerTest, ProcessWideManagerCanBeReinitialisedInAnotherDirectory)
     mods.reinitialize();
     EXPECT_EQ(mods.getModCount(), 0);
     EXPECT_EQ(mods.getActiveModIndex(), -1);
+}
+
+// Matching the listed folders with their spellings on disk costs name comparisons in
+// proportion to F log F, not F squared: four times the folders, about five times the work.
+TEST_F(ModManagerTest, ScanWorkGrowsLinearlyWithTheFolders)
+{
+    const auto scanComparisons = [](int folders) {
+        stdfs::remove_all("mods");
+        for (int i = 0; i < folders; ++i)
+            stdfs::create_directories("mods/Folder" + std::to_string(100000 + i));
+        ModManager mods;
+        EXPECT_EQ(mods.getModCount(), 0);
+        return mods.getScanWork().nameComparisons;
+    };
+    const std::uint64_t small = scanComparisons(300);
+    const std::uint64_t large = scanComparisons(1200);
+    EXPECT_GT(small, 0u);
+    EXPECT_LT(large, 7 * small);
+}
+
+// A description is read only as far as its first free line needs, at most 64 KiB of it: a huge
+// description costs a few KiB, and a first free line further in gives no mod. A line at the
+// end of a piece read is taken only when what follows cannot make it a group's header.
+TEST_F(ModManagerTest, DescriptionsAreReadOnlyAsFarAsTheFirstFreeLine)
+{
+    writeFile("mods/huge/description.txt", "Bravo\nversion = 1\n");
+    stdfs::resize_file("mods/huge/description.txt", std::uintmax_t(8) << 20); // zeros: whitespace
+
+    std::string comments;
+    while (comments.size() < 4096 - 7)
+        comments += "// pad\n";
+    comments.resize(4096 - 7 - 1);
+    comments += "\n";
+    ASSERT_EQ(comments.size() + 7, 4096u);
+    writeFile("mods/boundary/description.txt", comments + "Header\n{\nk = 1\n}\nAlpha\n");
+
+    std::string far;
+    while (far.size() < 70 * 1024)
+        far += "// a long preamble before the name\n";
+    writeFile("mods/far/description.txt", far + "Charlie\n");
+    writeFile("mods/short/description.txt", "Delta");
+
+    ModManager mods;
+    ASSERT_EQ(mods.getModCount(), 3);
+    EXPECT_EQ(mods.getModFolderName(0), "boundary"); // Alpha
+    EXPECT_EQ(mods.getModFolderName(1), "huge");     // Bravo
+    EXPECT_EQ(mods.getModFolderName(2), "short");    // Delta
+    // huge: its first 4 KiB; boundary: all of its 4,112 bytes; far: 64 KiB; short: 5 bytes.
+    EXPECT_EQ(mods.getScanWork().descriptionBytes, 4096u + 4112u + 65536u + 5u);
 }

@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -378,6 +379,45 @@ TEST_F(GameOptionManagerTest, OptionFileLargerThan64MiBReadsAsMissing)
     destroyOptions();
 }
 
+// A player's file that could not be read is not lost to the save that follows: the first save
+// keeps it beside as "options.txt.unread" (replacing an older one), byte for byte.
+TEST_F(GameOptionManagerTest, UnreadOptionFileIsKeptBesideBeforeTheFirstSave)
+{
+    // Its content: these bytes, then zeros (sparse) up to one byte over the limit.
+    const std::string head = "Display\n{\n   screen_width = 1234\n}\n";
+    const std::uintmax_t size = (std::uintmax_t(64) << 20) + 1;
+    const auto holdsTheUnreadContent = [&](const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string start(head.size(), '\0');
+        in.read(&start[0], static_cast<std::streamsize>(start.size()));
+        std::string rest(4096, 'x');
+        in.read(&rest[0], static_cast<std::streamsize>(rest.size()));
+        return std::filesystem::file_size(path) == size && start == head && rest == std::string(4096, '\0');
+    };
+    writeFile(kUserFile, head);
+    std::filesystem::resize_file(kUserFile, size);
+    writeFile("config/options.txt.unread", "an older unread file");
+    GameOptionManager& manager = loadOptions();
+    EXPECT_TRUE(holdsTheUnreadContent(kUserFile)) << "loading changes nothing";
+
+    manager.getOption("screen_width")->setInt(1280);
+    EXPECT_TRUE(manager.save());
+    EXPECT_TRUE(holdsTheUnreadContent("config/options.txt.unread")) << "kept with its content";
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 1280"), std::string::npos);
+    EXPECT_EQ(log.count("WARNING: GameOptionManager::save - The option file could not be read when the options "
+                        "were loaded; it is kept as " +
+                        manager.getLoadFolder() + "/config/options.txt.unread"),
+              1);
+
+    // Later saves replace only the new file.
+    writeFile("config/options.txt.unread", "kept");
+    manager.getOption("screen_width")->setInt(1600);
+    EXPECT_TRUE(manager.save());
+    destroyOptions();
+    EXPECT_EQ(readFile("config/options.txt.unread"), "kept");
+    EXPECT_NE(readFile(kUserFile).find("screen_width = 1600"), std::string::npos);
+}
+
 TEST_F(GameOptionManagerTest, DestroyingALoadedManagerSavesItsValues)
 {
     std::filesystem::create_directory("config");
@@ -408,6 +448,93 @@ TEST_F(GameOptionManagerTest, ManagerAliveAtProcessExitSavesItsValues)
     const std::string saved = readFile(gameDir / "config/options.txt");
     std::filesystem::remove_all(gameDir);
     EXPECT_NE(saved.find("screen_width = 1234"), std::string::npos);
+}
+
+// The options belong to the folder they were loaded in (a mod's folder, say): every save writes
+// that folder's file, also when another directory is current by then, and never the other one.
+TEST_F(GameOptionManagerTest, SavesWriteTheFolderTheOptionsWereLoadedInWhateverIsCurrent)
+{
+    const std::filesystem::path base = std::filesystem::current_path();
+    const std::filesystem::path mod = base / "mods" / "night";
+    const std::string baseFile = "Display\n{\n   screen_width = 1024\n}\n";
+    writeFile(kUserFile, baseFile);
+    std::filesystem::create_directories(mod);
+    std::filesystem::current_path(mod);
+    GameOptionManager& manager = loadOptions();
+    EXPECT_EQ(manager.getLoadFolder(), mod.string());
+    EXPECT_EQ(intOption("screen_width"), 800); // the mod has no file of its own yet
+
+    std::filesystem::current_path(base);
+    manager.getOption("screen_width")->setInt(1280);
+    EXPECT_TRUE(manager.save());
+    EXPECT_NE(readFile(mod / kUserFile).find("screen_width = 1280"), std::string::npos);
+    manager.getOption("screen_width")->setInt(1600);
+    destroyOptions(); // the save at destruction
+    EXPECT_NE(readFile(mod / kUserFile).find("screen_width = 1600"), std::string::npos);
+    EXPECT_EQ(readFile(kUserFile), baseFile);
+
+    // The save at process exit, after a return to the base directory.
+    const std::filesystem::path gameDir = std::filesystem::temp_directory_path() / "launcher-options-exit-save-mod";
+    std::filesystem::remove_all(gameDir);
+    std::filesystem::create_directories(gameDir / "mods" / "night");
+    writeFile(gameDir / kUserFile, baseFile);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(gameDir / "mods" / "night");
+            loadOptions().getOption("screen_width")->setInt(1234);
+            std::filesystem::current_path(gameDir);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string modSaved = readFile(gameDir / "mods" / "night" / kUserFile);
+    const std::string baseSaved = readFile(gameDir / kUserFile);
+    std::filesystem::remove_all(gameDir);
+    EXPECT_NE(modSaved.find("screen_width = 1234"), std::string::npos);
+    EXPECT_EQ(baseSaved, baseFile);
+}
+
+// A choice that belongs to every folder (the languages) reaches another folder's option file:
+// only those keys change there, every other value, group and free line stays.
+TEST_F(GameOptionManagerTest, SaveOptionsIntoChangesOnlyTheGivenKeysOfAnotherFolder)
+{
+    const std::vector<int> languages = {71, 72, 73};
+    const auto baseFile = [](const char* menu, const char* speech, const char* subtitle) {
+        return optiontest::withTextLineEnds(std::string("Display\n{\n   screen_width = 1024\n}\n\n") +
+                                            "Locale\n{\n   menu_language = " + menu + "\n   speech_language = " +
+                                            speech + "\n   subtitle_language = " + subtitle + "\n}\n\n" +
+                                            "Mine\n{\n   own_key = kept\n}\n\na free line\n\n");
+    };
+    std::filesystem::create_directories("mods/night");
+    writeFile("base/config/options.txt", baseFile("0", "0", "0"));
+    std::filesystem::current_path("mods/night");
+    GameOptionManager& manager = loadOptions();
+    manager.getOption("menu_language")->setInt(2);
+    manager.getOption("speech_language")->setInt(3);
+    manager.getOption("subtitle_language")->setInt(1);
+    manager.getOption("screen_width")->setInt(640); // not asked for: stays in the mod's file only
+
+    EXPECT_TRUE(manager.saveOptionsInto("../../base", languages));
+    EXPECT_EQ(readFile("../../base/config/options.txt"), baseFile("2", "3", "1"));
+
+    // A folder without an option file (nor a "config" folder) gets one with these values only.
+    std::filesystem::create_directories("../../fresh");
+    EXPECT_TRUE(manager.saveOptionsInto("../../fresh", languages));
+    EXPECT_EQ(readFile("../../fresh/config/options.txt"),
+              optiontest::withTextLineEnds(
+                  "Locale\n{\n   menu_language = 2\n   speech_language = 3\n   subtitle_language = 1\n}\n\n"));
+
+    // A file that cannot be read whole is not replaced by the few values.
+    writeFile("../../big/config/options.txt", "Display\n{\n   screen_width = 1234\n}\n");
+    const std::uintmax_t bigSize = (std::uintmax_t(64) << 20) + 1;
+    std::filesystem::resize_file("../../big/config/options.txt", bigSize);
+    EXPECT_FALSE(manager.saveOptionsInto("../../big", languages));
+    EXPECT_EQ(std::filesystem::file_size("../../big/config/options.txt"), bigSize);
+    EXPECT_EQ(log.count("ERROR: GameOptionManager::saveOptionsInto - The option file cannot be read, it is "
+                        "left as it is: ../../big/config/options.txt"),
+              1);
+    std::filesystem::remove_all("../../big");
+    std::filesystem::current_path(dir.path());
 }
 
 TEST_F(GameOptionManagerTest, SaveMakesAMissingConfigFolderUnlessAFileIsInTheWay)

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "filesystem/Streams.h"
+#include "parser/ReaderWork.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ const ReadCase readCases[] = {
     {"header spacing around the colon", "A\n{\nx = 1\n}\nB\t:  A  \n{\n}\n", "A{x=1;}B{x=1;}"},
     {"base names the latest definition so far", "A\n{\nx = 1\n}\nA\n{\ny = 2\n}\nB : A\n{\n}\nA\n{\nz = 3\n}\n",
      "A{z=3;}B{y=2;}"},
+    {"each lookup names the latest definition before it",
+     "A\n{\nx = 1\n}\nB : A\n{\n}\nA\n{\ny = 2\n}\nC : A\n{\n}\n", "A{y=2;}B{x=1;}C{y=2;}"},
     {"base defined later copies nothing", "B : A\n{\ny = 3\n}\nA\n{\nx = 1\n}\n", "A{x=1;}B{y=3;}"},
     {"base naming no sibling is ignored", "B : Missing\n{\ny = 3\n}\n", "B{y=3;}"},
     {"base is looked up among siblings only", "A\n{\nx = 1\n}\nOuter\n{\nB : A\n{\n}\n}\n", "A{x=1;}Outer{B{}}"},
@@ -102,6 +105,31 @@ TEST(ParserRead, SecondFileMergesIntoTheTree)
     EXPECT_EQ(dump(parser.getRootGroup()), "a=1;b=2;c=2;\"line one\";\"line two\";G{new=2;}H{h=1;h2=2;}");
     EXPECT_EQ(b, "2") << "a redefined value keeps its place in memory";
     EXPECT_EQ(parsertest::entryOf(parser.getRootGroup(), "b").flags, 0u) << "and loses its referenced bit";
+}
+
+// Finding a header's base costs about the same whether or not the base exists, so the work of
+// a file of "name : base" groups grows with the number of groups, not with its square.
+TEST(ParserRead, BaseLookupWorkGrowsLinearlyWithTheGroups)
+{
+    const auto lookupSteps = [](int groups, bool baseExists) {
+        std::string text = baseExists ? "x\n{\nk = 1\n}\n" : "";
+        for (int i = 0; i < groups; ++i)
+            text += "g" + std::to_string(1000000 + i) + " : x\n{\n}\n";
+        tarnwick::editor::readerWork() = tarnwick::editor::ReaderWork();
+        Parser parser(false, false);
+        parser.readBuffer(text.data(), text.size());
+        EXPECT_EQ(parser.getRootGroup().getSubGroupCount(), groups + (baseExists ? 1 : 0));
+        return tarnwick::editor::readerWork().baseLookupSteps;
+    };
+    for (const bool baseExists : {false, true}) {
+        const std::uint64_t small = lookupSteps(2000, baseExists);
+        const std::uint64_t large = lookupSteps(16000, baseExists);
+        // Eight times the groups: a lookup among all earlier groups would take 64 times the
+        // work; an index takes eight times plus a logarithmic factor.
+        EXPECT_GT(small, 0u);
+        EXPECT_LT(large, 12 * small) << "base exists: " << baseExists;
+        EXPECT_LT(large, 16000u * 64u) << "base exists: " << baseExists; // a logarithmic number per group
+    }
 }
 
 TEST(ParserRead, LargeUnorderedGroupsWithRepeatedKeys)
