@@ -1,5 +1,5 @@
 // The shell seam: starting programs and documents, the running executable's path, the quit
-// request, file existence, the current directory and the display modes. Implemented by the
+// request, file existence, the current directory, the display modes and the Shift key. Implemented by the
 // Win32 back end (win32/: ShellExecuteA, GetModuleFileNameA, PostQuitMessage,
 // EnumDisplaySettingsA) and by the headless back end's recording shell (headless/), which
 // records every start instead of starting anything.
@@ -48,6 +48,9 @@ public:
     virtual std::string getCurrentDirectory() = 0;
     // The primary display's modes in enumeration order (mode numbers 0, 1, 2, ...), unfiltered.
     virtual std::vector<DisplayMode> getDisplayModes() = 0;
+    // Whether a Shift key is held down now (Win32: its physical state, GetAsyncKeyState, which
+    // also knows of a key pressed before this process started).
+    virtual bool isShiftKeyDown() = 0;
 };
 
 } // namespace tarnwick::launcher

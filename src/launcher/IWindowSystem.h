@@ -62,6 +62,9 @@ public:
     // The same with the warning icon (MB_OK | MB_ICONWARNING), for a problem after which the
     // launcher goes on.
     virtual void showWarningMessage(const std::string& caption, const std::string& text) = 0;
+    // The same with the information icon (MB_OK | MB_ICONINFORMATION), for a text the player
+    // asked to see.
+    virtual void showInformationMessage(const std::string& caption, const std::string& text) = 0;
     // The message loop: dispatches messages until a quit request has been posted, then returns
     // its exit code. Each message is first offered to the keyboard handling of the dialog that
     // is shown (Tab, Shift+Tab, arrows, Enter for the default button, Esc for Cancel, Alt plus

@@ -89,6 +89,21 @@ const std::vector<int>& captionIds()
 
 } // namespace
 
+void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+                      int speechLanguage, int subtitleLanguage)
+{
+    if (!game::GameOptionManager::getInstance().save() && messages != nullptr)
+        messages->showWarningMessage(saveFailedText(optionFilePath(shell.getCurrentDirectory())));
+    game::ModManager& mods = game::getModManager();
+    mods.returnToBaseDirectory();
+    const std::string arguments =
+        activeMod < 0 ? std::string()
+                      : LaunchDialogHandler::buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
+                                                                speechLanguage, subtitleLanguage);
+    if (!shell.execute(LaunchDialogHandler::gameExecutable, arguments) && messages != nullptr)
+        messages->showErrorMessage(startFailureText(LaunchDialogHandler::gameExecutable));
+}
+
 std::string startFailureText(const std::string& program)
 {
     const std::string key = "launcher_error_start_failed";
@@ -184,17 +199,8 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
 
 void LaunchDialogHandler::onLaunch(DialogHandle dialog, const LaunchState& state)
 {
-    game::ModManager& mods = game::getModManager();
     readControls(dialog);
-    if (!game::GameOptionManager::getInstance().save())
-        reportSaveFailure();
-    mods.returnToBaseDirectory();
-    if (state.activeMod < 0) {
-        start(gameExecutable, std::string());
-    } else {
-        start(gameExecutable, buildGameArguments(mods.getModFolderName(state.activeMod), state.menuLanguage,
-                                                 state.speechLanguage, state.subtitleLanguage));
-    }
+    saveAndStartGame(shell, window, state.activeMod, state.menuLanguage, state.speechLanguage, state.subtitleLanguage);
     shell.postQuit(0);
     ending = true;
 }
@@ -434,12 +440,6 @@ void LaunchDialogHandler::reportStartFailure(const std::string& program)
 {
     if (window != nullptr)
         window->showErrorMessage(startFailureText(program));
-}
-
-void LaunchDialogHandler::reportSaveFailure()
-{
-    if (window != nullptr)
-        window->showWarningMessage(saveFailedText(optionFilePath(shell.getCurrentDirectory())));
 }
 
 } // namespace tarnwick::launcher

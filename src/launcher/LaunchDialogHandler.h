@@ -12,6 +12,7 @@
 
 namespace tarnwick::launcher {
 
+class ILauncherMessages;
 class ILauncherWindow;
 
 class LaunchDialogHandler : public DlgHandlerImpl {
@@ -113,9 +114,7 @@ private:
     // Starts file through the shell; on failure shows the start-failure message box.
     void start(const std::string& file, const std::string& arguments);
     void reportStartFailure(const std::string& program);
-    // The warning box about an option file that could not be written (path: the file in the
-    // current directory).
-    void reportSaveFailure();
+
     IShell& shell;
     ILauncherWindow* window = nullptr;
     ListChoice languageChoice{launchIds::languageList};
@@ -125,6 +124,15 @@ private:
 
 // The text of the mod list's first entry: the GUI text of "launcher_no_mod", or "(no mod)".
 std::string noModText();
+
+// What Play does once the dialog's choices are applied, also when the launcher is started to
+// play without its dialog: saves the options (a warning box on messages when that fails; the
+// game starts all the same), returns to the base directory and starts "velmora.exe", with no
+// arguments without an active mod, otherwise with buildGameArguments of the active mod's folder
+// and the three language values given (read before the choices were applied). A start that
+// fails shows the start-failure box. Posts no quit request. messages may be null (no boxes).
+void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+                      int speechLanguage, int subtitleLanguage);
 
 // The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
 // space and the program's name; an English sentence naming the program when the key is missing.

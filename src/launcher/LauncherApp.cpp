@@ -2,29 +2,61 @@
 #include "launcher/LauncherApp.h"
 
 #include "launcher/GameData.h"
+#include "launcher/GuiText.h"
+#include "launcher/LaunchDialogHandler.h"
+#include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
+#include "options/OptionAccess.h"
+
+#include <utility>
 
 namespace tarnwick::launcher {
+
+namespace {
+
+// The boxes of a start without a window: owned by no window, with the launcher's caption.
+class WindowlessMessages : public ILauncherMessages {
+public:
+    WindowlessMessages(IWindowSystem& windows, std::string caption) : windows(windows), caption(std::move(caption)) {}
+    void showErrorMessage(const std::string& text) override { windows.showErrorMessage(caption, text); }
+    void showWarningMessage(const std::string& text) override { windows.showWarningMessage(caption, text); }
+
+private:
+    IWindowSystem& windows;
+    std::string caption;
+};
+
+} // namespace
 
 std::string missingGameDataText(const std::string& directory)
 {
     return "The game's data was not found in " + directory + ". Start the launcher from the game's folder.";
 }
 
-LauncherApp::LauncherApp(const LauncherBackend& backend) : backend(backend)
+LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::string>& arguments)
+    : backend(backend)
 {
+    const LauncherArguments parsed = parseLauncherArguments(arguments);
+    // The key is read only when it matters, and before the start-up's work, while the player
+    // still holds it.
+    mode = chooseStartMode(parsed, parsed.play && !parsed.help && backend.shell.isShiftKeyDown());
+
     mountGameData();
     // Checked before the options are loaded: the first pass would save an option file (and
     // make its folder) in a directory that is not a game's.
     gameDataFound = findGameData();
     if (!gameDataFound) {
+        // The usage is shown all the same, in English.
+        if (mode == StartMode::help)
+            return;
         backend.windows.showErrorMessage(missingGameDataCaption, missingGameDataText(backend.shell.getCurrentDirectory()));
         return;
     }
     // Destroying the first pass's manager saves the base directory's option file.
     loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
 
-    window = std::make_unique<LauncherWindow>(backend);
+    if (mode == StartMode::dialog)
+        window = std::make_unique<LauncherWindow>(backend);
 }
 
 LauncherApp::~LauncherApp()
@@ -34,9 +66,31 @@ LauncherApp::~LauncherApp()
 
 int LauncherApp::run()
 {
+    if (mode == StartMode::help) {
+        // Without game data no text is looked up: that would load options in a directory that
+        // is not a game's.
+        backend.windows.showInformationMessage(windowlessCaption(), gameDataFound ? usageText() : usageFallbackText);
+        return 0;
+    }
     if (!gameDataFound)
         return missingGameDataExitCode;
+    if (mode == StartMode::play)
+        return playWithoutDialog();
     return backend.windows.run();
+}
+
+std::string LauncherApp::windowlessCaption() const
+{
+    return gameDataFound ? getGuiTextOr("launcher_window_caption", missingGameDataCaption) : missingGameDataCaption;
+}
+
+int LauncherApp::playWithoutDialog()
+{
+    WindowlessMessages messages(backend.windows, windowlessCaption());
+    saveAndStartGame(backend.shell, &messages, game::getModManager().getActiveModIndex(),
+                     game::getOptionInt(game::menuLanguageOptionId), game::getOptionInt(game::speechLanguageOptionId),
+                     game::getOptionInt(game::subtitleLanguageOptionId));
+    return 0;
 }
 
 } // namespace tarnwick::launcher

@@ -1,11 +1,13 @@
 // The application object: the start-up sequence in its constructor, the message loop in run().
 #pragma once
 
+#include "launcher/CommandLine.h"
 #include "launcher/LauncherBackend.h"
 #include "launcher/LauncherWindow.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnwick::launcher {
 
@@ -25,7 +27,10 @@ public:
     // nor "data/misc/launcher_conf.txt" is found once the packages are mounted, the launcher
     // was started outside a game directory: it shows an error box naming the current
     // directory and stops there, loading no options, making no window, writing no file.
-    explicit LauncherApp(const LauncherBackend& backend);
+    // arguments (without the program name) choose the start mode (CommandLine.h; the Shift key
+    // is read from the shell): for play and help the window is never made. Help shows no
+    // missing-data box: without game data its text is the English one.
+    explicit LauncherApp(const LauncherBackend& backend, const std::vector<std::string>& arguments = {});
     // Releases the window, its dialogs and their handlers. The option manager is not touched:
     // it saves when it is destroyed at process exit (or by whoever destroys it earlier).
     ~LauncherApp();
@@ -34,7 +39,9 @@ public:
     LauncherApp& operator=(const LauncherApp&) = delete;
 
     // The message loop of the back end; returns when a quit request has been posted, with its
-    // exit code. Without game data it returns missingGameDataExitCode at once.
+    // exit code. Without game data it returns missingGameDataExitCode at once. In play mode it
+    // does what Play does (saveAndStartGame) and returns 0; in help mode it shows the usage box
+    // (information icon) and returns 0.
     int run();
 
     static constexpr int missingGameDataExitCode = 1;
@@ -42,11 +49,18 @@ public:
     static constexpr const char* missingGameDataCaption = "Velmora Launcher";
     // False when the start-up stopped because the game's data was not found.
     bool hasGameData() const { return gameDataFound; }
+    StartMode getStartMode() const { return mode; }
 
     LauncherWindow* getWindow() { return window.get(); }
 
 private:
+    // The caption of the boxes shown without a window: the window's caption when the game's
+    // texts have it.
+    std::string windowlessCaption() const;
+    int playWithoutDialog();
+
     LauncherBackend backend;
+    StartMode mode = StartMode::dialog;
     bool gameDataFound = false;
     std::unique_ptr<LauncherWindow> window;
 };

@@ -418,6 +418,55 @@ void GameOptionManager::load()
     }
 }
 
+void GameOptionManager::restoreDefaults(const std::vector<int>& kept)
+{
+    if (options.empty())
+        return;
+    try {
+        using tarnwick::editor::Parser;
+        // Only some keys are asked for: the rest of these files was reported when they loaded.
+        Parser user(false, false);
+        Parser defaults(false, false);
+        Parser locked(false, false);
+        Parser developer(false, false);
+        readOptionFiles(user, defaults, locked, developer);
+        Parser withoutUserFile(false, false);
+        const std::array<OptionSource, 4> precedence{{
+            {&developer, false},
+            {&locked, true},
+            {&withoutUserFile, false},
+            {&defaults, false},
+        }};
+        const OptionDefinition* table = getOptionDefinitions();
+        for (int id = 0; id < OPTION_COUNT; ++id) {
+            const GameOption* option = byId[id];
+            if (option == nullptr || option->isReadOnly() || std::find(kept.begin(), kept.end(), id) != kept.end())
+                continue;
+            const OptionDefinition& row = table[id];
+            const ChosenValue value = chooseValue(precedence, row);
+            const char* text = value.text ? value.text->c_str() : nullptr;
+            switch (row.typeCode[0]) {
+            case 'b':
+                store.setBoolean(id, text ? lenientInt(text) == 1 : util::parseDecimalInt(row.defaultValue) == 1);
+                break;
+            case 'i':
+                store.setInt(id, text ? lenientInt(text) : util::parseDecimalInt(row.defaultValue));
+                break;
+            case 'f':
+                store.setFloat(id, lenientFloat(text ? text : row.defaultValue));
+                break;
+            default: {
+                const char* chosen = text ? text : row.defaultValue;
+                store.setString(id, isNoValue(chosen) ? "" : chosen);
+                break;
+            }
+            }
+        }
+    } catch (const std::exception&) {
+        util::Logger::getInstance().error("GameOptionManager::restoreDefaults - Out of memory while reading the option files.");
+    }
+}
+
 void GameOptionManager::rememberLoadFolder()
 {
     loadFolder.clear();

@@ -90,6 +90,13 @@ public:
     float getDefaultFloat(int id) const;
     bool hasFlagA(int id) const;
 
+    // Gives every option that is not read-only, and whose id is not in kept, the value it would
+    // load without the player's "config/options.txt": from the developer file (when it exists
+    // on disk), else the defaults file, else the table, read from the current directory as load
+    // reads them. Read-only (locked) options keep their values. Writes nothing; the next save
+    // does. Nothing happens before load.
+    void restoreDefaults(const std::vector<int>& kept);
+
     // Sets each named option from its text, in list order; names that no option has are
     // skipped, texts that do not convert give false / 0 / 0.0, read-only options refuse.
     void applyValues(const OptionValueList& list);

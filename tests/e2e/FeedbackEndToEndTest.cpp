@@ -21,15 +21,6 @@ namespace {
 constexpr int launchButton = 1, cancelButton = 2, advancedButton = 1026, vsyncCheckBox = 1025;
 constexpr int okButton = 1, eaxCheckBox = 1023, soundsCheckBox = 1020;
 
-// The text of a message box: its static controls, one per line.
-std::wstring messageText(HWND box)
-{
-    std::wstring message;
-    for (const std::wstring& text : staticTexts(box))
-        message += text + L"\n";
-    return message;
-}
-
 struct ToolTipSearch {
     HWND owner;
     HWND found;

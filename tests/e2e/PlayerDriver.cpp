@@ -252,9 +252,11 @@ Process& Process::operator=(Process&& other) noexcept
     return *this;
 }
 
-bool Process::start(const fs::path& program, const fs::path& directory)
+bool Process::start(const fs::path& program, const fs::path& directory, const std::wstring& arguments)
 {
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -612,6 +614,16 @@ bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index)
     if (!clickAt(center))
         return false;
     return waitUntil(5000, [&] { return sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; });
+}
+
+bool setKeyHeld(WORD virtualKey, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 
 bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate)

@@ -55,8 +55,10 @@ public:
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
 
-    // Starts program in directory with no arguments; false when it cannot be started.
-    bool start(const std::filesystem::path& program, const std::filesystem::path& directory);
+    // Starts program in directory with the argument text (none by default); false when it
+    // cannot be started.
+    bool start(const std::filesystem::path& program, const std::filesystem::path& directory,
+               const std::wstring& arguments = std::wstring());
     // Opens the running process with this id.
     bool attach(DWORD processId);
     // Waits for the process to end; its exit code, or -1 when it did not end in time (it is
@@ -133,6 +135,10 @@ bool pressKey(HWND topLevel, WORD virtualKey, WORD modifier = 0);
 // Picks entry index of a combo box with real mouse input: a click on the closed box opens its
 // list, a click on the entry chooses it and closes the list. False when a step failed.
 bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index);
+
+// Presses (down true) or releases a key with SendInput and leaves it so, without a window to
+// bring forward: the key's state is the system's, as when a player holds it down.
+bool setKeyHeld(WORD virtualKey, bool down);
 
 // Polls predicate until it holds; false when it did not within milliseconds.
 bool waitForCondition(DWORD milliseconds, const std::function<bool()>& predicate);

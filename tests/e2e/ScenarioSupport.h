@@ -21,6 +21,15 @@ inline std::filesystem::path screenshotPath(const std::string& name)
     return settings().artifacts / (name + ".bmp");
 }
 
+// The text of a message box: its static controls, one per line.
+inline std::wstring messageText(HWND box)
+{
+    std::wstring message;
+    for (const std::wstring& text : staticTexts(box))
+        message += text + L"\n";
+    return message;
+}
+
 // The launcher started in a prepared game directory, with its window and launch dialog found.
 struct RunningLauncher {
     Process process;

@@ -103,6 +103,41 @@ TEST_F(GameOptionManagerTest, FilesTakePrecedenceAndLockedValuesBecomeReadOnly)
     EXPECT_EQ(log.count(unreferenced("texture_detail_level")), 0);
 }
 
+TEST_F(GameOptionManagerTest, RestoreDefaultsTakesEachValueAsIfThePlayersFileWereMissing)
+{
+    writeFile(kDefaultsFile, graphics("texture_detail_level = 75\nshadows_level = 50"));
+    writeFile(kLockedFile, graphics("gore_level = 0"));
+    writeFile(kDeveloperFile, graphics("lighting_level = 25"));
+    writeFile(kUserFile, graphics("texture_detail_level = 100\nshadows_level = 0\nparticle_effects_level = 100\n"
+                                  "gore_level = 100\nlighting_level = 100") +
+                             "Locale\n{\nmenu_language = 2\nspeech_language = 2\n}\n");
+    GameOptionManager& manager = loadOptions();
+    EXPECT_EQ(intOption("texture_detail_level"), 100);
+    manager.getOption("weather_effects")->setBoolean(false); // changed in this session, not saved
+    manager.getOption("lighting_level")->setInt(100);
+    const std::string userFileBefore = readFile(kUserFile);
+
+    manager.restoreDefaults({72}); // keeps menu_language
+    EXPECT_EQ(intOption("texture_detail_level"), 75);   // the defaults file
+    EXPECT_EQ(intOption("shadows_level"), 50);          // the defaults file
+    EXPECT_EQ(intOption("particle_effects_level"), 50); // the table
+    EXPECT_TRUE(manager.getOption("weather_effects")->getBoolean());
+    EXPECT_EQ(intOption("lighting_level"), 25);         // the developer file still wins
+    EXPECT_EQ(intOption("gore_level"), 0);              // locked: untouched and still read-only
+    EXPECT_TRUE(readOnly("gore_level"));
+    EXPECT_EQ(intOption("menu_language"), 2);           // kept
+    EXPECT_EQ(intOption("speech_language"), 0);         // not kept: the table's default
+    EXPECT_EQ(readFile(kUserFile), userFileBefore) << "restoring wrote the file";
+    EXPECT_EQ(log.count(kReadOnlyWarning), 0);
+
+    // The next save writes the restored values.
+    ASSERT_TRUE(manager.save());
+    const std::string saved = readFile(kUserFile);
+    EXPECT_NE(saved.find("texture_detail_level = 75"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("shadows_level = 50"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("menu_language = 2"), std::string::npos) << saved;
+}
+
 TEST_F(GameOptionManagerTest, EmptyValuesCountAsAbsentAndMisplacedKeysAreReported)
 {
     writeFile(kDefaultsFile, graphics("texture_detail_level = 75"));

@@ -172,6 +172,11 @@ void HeadlessWindowSystem::showWarningMessage(const std::string& caption, const 
     messageBoxes.push_back(HeadlessMessageBox{caption, text, true});
 }
 
+void HeadlessWindowSystem::showInformationMessage(const std::string& caption, const std::string& text)
+{
+    messageBoxes.push_back(HeadlessMessageBox{caption, text, false, true});
+}
+
 int HeadlessWindowSystem::run()
 {
     while (!quitPosted && !queue.empty()) {

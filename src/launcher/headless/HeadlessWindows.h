@@ -103,7 +103,8 @@ struct HeadlessTopLevelWindow {
 struct HeadlessMessageBox {
     std::string caption;
     std::string text;
-    bool warning = false; // the warning icon instead of the error icon
+    bool warning = false;     // the warning icon instead of the error icon
+    bool information = false; // the information icon instead of the error icon
 };
 
 class HeadlessWindowSystem : public IWindowSystem {
@@ -128,6 +129,8 @@ public:
     void showErrorMessage(const std::string& caption, const std::string& text) override;
     // Recorded the same way, marked as a warning.
     void showWarningMessage(const std::string& caption, const std::string& text) override;
+    // Recorded the same way, marked as information.
+    void showInformationMessage(const std::string& caption, const std::string& text) override;
     // Runs the posted actions in order until a quit request has been posted (the action that
     // posted it completes first) or no action is left. Returns the quit request's exit code,
     // or -1 when the queue ran dry without one.

@@ -38,11 +38,14 @@ public:
     bool fileExists(const std::string& path) override;
     std::string getCurrentDirectory() override;
     std::vector<DisplayMode> getDisplayModes() override { return displayModes; }
+    bool isShiftKeyDown() override { return shiftDown; }
 
     const std::vector<ShellStart>& getStarts() const { return starts; }
     void clearStarts() { starts.clear(); }
     void setExecutablePath(const std::string& path) { executablePath = path; }
     void setDisplayModes(const std::vector<DisplayMode>& modes) { displayModes = modes; }
+    // The player holds Shift down (true) or lets it go.
+    void setShiftKeyDown(bool down) { shiftDown = down; }
     // Makes every later start of this file (or hidden command line) fail.
     void failStartsOf(const std::string& file) { failing.insert(file); }
 
@@ -52,6 +55,7 @@ private:
     std::string executablePath;
     std::vector<DisplayMode> displayModes;
     std::set<std::string> failing;
+    bool shiftDown = false;
 };
 
 } // namespace tarnwick::launcher::headless

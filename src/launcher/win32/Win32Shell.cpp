@@ -84,4 +84,9 @@ std::vector<DisplayMode> Win32Shell::getDisplayModes()
     return modes;
 }
 
+bool Win32Shell::isShiftKeyDown()
+{
+    return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
 } // namespace tarnwick::launcher::win32

@@ -1,6 +1,6 @@
 // The Win32 shell of the launcher: ShellExecuteA, the hidden command runner, GetModuleFileNameA,
-// PostQuitMessage, file status, GetCurrentDirectoryA and EnumDisplaySettingsA. Implements
-// IShell (launcher/IShell.h).
+// PostQuitMessage, file status, GetCurrentDirectoryA, EnumDisplaySettingsA and GetAsyncKeyState.
+// Implements IShell (launcher/IShell.h).
 #pragma once
 
 #include "launcher/IShell.h"
@@ -21,6 +21,9 @@ public:
     // Mode numbers 0, 1, 2, ... of the primary display until the enumeration fails; each
     // query with a cleared record whose size field is 156.
     std::vector<DisplayMode> getDisplayModes() override;
+    // GetAsyncKeyState(VK_SHIFT): the key's physical state, not this thread's key state, which
+    // knows nothing of a key that was pressed before the process started.
+    bool isShiftKeyDown() override;
 };
 
 } // namespace tarnwick::launcher::win32

@@ -174,6 +174,11 @@ void Win32WindowSystem::showWarningMessage(const std::string& caption, const std
     showMessageBox(caption, text, MB_ICONWARNING);
 }
 
+void Win32WindowSystem::showInformationMessage(const std::string& caption, const std::string& text)
+{
+    showMessageBox(caption, text, MB_ICONINFORMATION);
+}
+
 void Win32WindowSystem::showMessageBox(const std::string& caption, const std::string& text, unsigned icon)
 {
     MSG quit{};

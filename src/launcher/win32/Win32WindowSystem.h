@@ -40,6 +40,7 @@ public:
     void showErrorMessage(const std::string& caption, const std::string& text) override;
     // The same box with the warning icon.
     void showWarningMessage(const std::string& caption, const std::string& text) override;
+    void showInformationMessage(const std::string& caption, const std::string& text) override;
     // GetMessageW for all windows of the thread; each message goes to IsDialogMessageW of the
     // shown dialog first, and when that does not take it, to TranslateMessage and
     // DispatchMessageW; until the quit request, whose exit code it returns. After each message,

@@ -1,13 +1,41 @@
 // The entry point of velmora_launcher.exe: names the log, runs the launcher on the Win32 back
-// end until a quit request, and returns 0 (1 when the game's data was not found). The command
-// line is ignored.
+// end with the command line's arguments (CommandLine.h) until a quit request, and returns 0 (1
+// when the game's data was not found).
 #include "launcher/LauncherApp.h"
 #include "launcher/win32/Win32Backend.h"
 #include "support/Logger.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The arguments after the program's name, split by the system's own rules and in UTF-8.
+std::vector<std::string> commandLineArguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr)
+        return arguments;
+    for (int i = 1; i < count; ++i) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, words[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(bytes > 0 ? static_cast<std::size_t>(bytes) : 0u, '\0');
+        if (bytes > 0)
+            WideCharToMultiByte(CP_UTF8, 0, words[i], -1, &argument[0], bytes, nullptr, nullptr);
+        if (!argument.empty())
+            argument.pop_back(); // the terminating NUL
+        arguments.push_back(argument);
+    }
+    LocalFree(words);
+    return arguments;
+}
+
+} // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
@@ -17,7 +45,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     try {
         win32::Win32Backend backend;
         {
-            LauncherApp app(backend.get());
+            LauncherApp app(backend.get(), commandLineArguments());
             const int loopCode = app.run();
             if (!app.hasGameData())
                 exitCode = loopCode;
