@@ -208,6 +208,19 @@ std::string utf16(const std::string& text)
     return bytes;
 }
 
+// The texts of the launch dialog's optional controls (mod row, editor buttons) left out.
+std::string withoutOptionalTexts(const std::string& texts)
+{
+    return withoutLine(withoutLine(withoutLine(texts, "launcher_mod "), "launcher_editor "), "launcher_editor_manual ");
+}
+
+std::string missingLauncherText(const std::string& key, const std::string& language)
+{
+    return "data1.vdz/data/locale/configuration.txt:Gui: error: missing-launcher-text: the launcher needs key \"" + key +
+           "\" in the Gui bank, and language " + language +
+           " lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" instead";
+}
+
 const std::vector<BrokenGame>& brokenGames()
 {
     static const std::vector<BrokenGame> games = {
@@ -394,6 +407,17 @@ const std::vector<BrokenGame>& brokenGames()
           "mod",
           "mods/untitled/description.txt: error: mod-no-name: no line gives the mod's name (the first line that is "
           "not \"key = value\"): the folder \"untitled\" is not a mod"}},
+        {"OptionalControlTextsAreNotNeededWhereTheControlsAreHidden",
+         {{"data/locale/en/gui.txt", withoutOptionalTexts(guiTexts("en"))},
+          {"data/locale/de/gui.txt", withoutOptionalTexts(guiTexts("de"))}},
+         {}},
+        {"OptionalControlTextsAreNeededWhereTheControlsAreShown",
+         {{"data/locale/en/gui.txt", withoutOptionalTexts(guiTexts("en"))},
+          {"data/locale/de/gui.txt", withoutOptionalTexts(guiTexts("de"))},
+          {"mods/solo/description.txt", "Solo\n"},
+          {"DuskfieldEditor.exe", "x"}},
+         {missingLauncherText("launcher_editor", "en"), missingLauncherText("launcher_editor", "de"),
+          missingLauncherText("launcher_mod", "en"), missingLauncherText("launcher_mod", "de")}},
         {"ModsSharingAName",
          {{"mods/first/description.txt", "Shared\n"}, {"mods/second/description.txt", "Shared\n"}},
          {"mods/second/description.txt: warning: duplicate-mod-name: mod name \"Shared\" is also the name of "

@@ -1,6 +1,7 @@
 // Implements the end-to-end driver's actions of PlayerDriver.h with Win32 calls.
 #include "PlayerDriver.h"
 
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -600,16 +601,31 @@ bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index)
         return false;
     if (!waitUntil(5000, [&] { return sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
         return false;
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof(info);
-    if (!GetComboBoxInfo(combo, &info) || info.hwndList == nullptr)
+    // The open list: the visible "ComboLBox" window of the launcher's thread (the combo box
+    // info message does not cross processes under Wine).
+    struct Search {
+        HWND list = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(combo, nullptr),
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (std::wstring(name) == L"ComboLBox" && IsWindowVisible(window)) {
+                reinterpret_cast<Search*>(found)->list = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.list == nullptr)
         return false;
     RECT item{};
-    if (sendMessage(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+    if (sendMessage(search.list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
         LB_ERR)
         return false;
     POINT center{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    ClientToScreen(info.hwndList, &center);
+    ClientToScreen(search.list, &center);
     Sleep(200);
     if (!clickAt(center))
         return false;

@@ -81,9 +81,17 @@ protected:
     }
 
     const std::vector<headless::ShellStart>& starts() { return backend->getShell().getStarts(); }
-    fs::path base() const { return dir.path(); }
+    fs::path base() const { return game.empty() ? dir.path() : game; }
+    // A game directory of its own for one case of a table (the working directory, which may be
+    // inside the previous case's directory, cannot be removed on Windows).
+    void useGameDirectory(const std::string& name)
+    {
+        game = dir.path() / name;
+        fs::create_directories(game);
+    }
 
     testsupport::ScratchDir dir;
+    fs::path game;
     std::unique_ptr<headless::HeadlessBackend> backend;
     std::unique_ptr<LauncherApp> app;
 };
@@ -210,7 +218,7 @@ TEST_F(ModRowFlowTest, TheModListNamesEveryInstalledModAndShowsTheActiveOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(base() / "mods");
+        useGameDirectory(c.name);
         writeGameDirectory(base(), languagesEn);
         for (const auto& [folder, name] : c.mods) {
             writeMod(base(), folder, name);
@@ -275,8 +283,7 @@ TEST_F(ModRowFlowTest, TheEditorButtonsAreOfferedOnlyWhenTheirFilesAreInTheBaseD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file != nullptr ? c.file : "none");
-        fs::remove_all(base());
-        fs::create_directories(base());
+        useGameDirectory(c.file != nullptr ? c.file : "none");
         writeGameDirectory(base(), languagesEn);
         // A mod is active, so the working directory is the mod's folder: the files are still
         // looked for in the base directory, and copies in the mod's folder count for nothing.
@@ -318,8 +325,7 @@ TEST_F(ModRowFlowTest, EverySaveWritesTheFileOfTheFolderTheOptionsWereLoadedFrom
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(base());
-        fs::create_directories(base());
+        useGameDirectory(c.name);
         writeGameDirectory(base(), baseOptions);
         writeMod(base(), "longnight", "Long Night", modOptions);
         writeLocale(base() / "mods/longnight");
