@@ -65,10 +65,12 @@ void checkMods(const CheckContext& context)
         for (const std::string& folder : named) {
             if (folder == winner)
                 continue;
-            findings.error(context.displayDiskPath("mods/" + folder + "/description.txt"), "", "duplicate-mod-name",
+            const std::string display = context.displayDiskPath("mods/" + folder + "/description.txt");
+            findings.error(display, "", "duplicate-mod-name",
                            "mod name \"" + name + "\" is also the name of mods/" + winner +
                                ": the launcher lists the name twice and both entries choose mods/" +
-                               lowerCase(winner));
+                               lowerCase(winner),
+                           findings.freeLineOf(display, "", name));
         }
     }
 
@@ -76,11 +78,13 @@ void checkMods(const CheckContext& context)
     const std::string& name = mods.getActiveModName();
     if (name.empty())
         return;
+    const int nameLine = findings.freeLineOf(active.display, "", name);
     // A name the mod manager will not enter is refused first, whether or not a folder of
     // that exact name was listed.
     if (!game::ModManager::isPlainFolderName(name)) {
         findings.error(active.display, "", "active-mod-unsafe",
-                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod");
+                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod",
+                       nameLine);
         return;
     }
     if (mods.getActiveModIndex() >= 0)
@@ -92,13 +96,14 @@ void checkMods(const CheckContext& context)
             findings.foldInto(findings.error(active.display, "", "active-mod-case",
                            "\"" + name + "\" differs from the mod folder name \"" + folder +
                                "\" in letter case: the launcher enters the folder but starts the game without "
-                               "the mod's arguments; write \"" + folder + "\""),
+                               "the mod's arguments; write \"" + folder + "\"",
+                                             nameLine),
                               Fold::activeMod, name);
             return;
         }
     }
     findings.error(active.display, "", "active-mod-missing",
-                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod");
+                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod", nameLine);
 }
 
 } // namespace tarnwick::check
