@@ -52,11 +52,12 @@ void checkMods(const CheckContext& context)
     for (const auto& [name, named] : foldersOfName) {
         // Each of them stays a mod of its own; the launcher's list tells them apart by folder.
         for (std::size_t i = 1; i < named.size(); ++i) {
-            findings.warning(context.displayDiskPath("mods/" + named[i] + "/description.txt"), "",
-                             "duplicate-mod-name",
+            const std::string display = context.displayDiskPath("mods/" + named[i] + "/description.txt");
+            findings.warning(display, "", "duplicate-mod-name",
                              "mod name \"" + name + "\" is also the name of mods/" + named[0] +
                                  ": the launcher's mod list shows both with their folder names, \"" + name + " (" +
-                                 lowerCase(named[0]) + ")\" and \"" + name + " (" + lowerCase(named[i]) + ")\"");
+                                 lowerCase(named[0]) + ")\" and \"" + name + " (" + lowerCase(named[i]) + ")\"",
+                             findings.freeLineOf(display, "", name));
         }
     }
 
@@ -64,11 +65,13 @@ void checkMods(const CheckContext& context)
     const std::string& name = mods.getActiveModName();
     if (name.empty())
         return;
+    const int nameLine = findings.freeLineOf(active.display, "", name);
     // A name the mod manager will not enter is refused first, whether or not a folder of
     // that exact name was listed.
     if (!game::ModManager::isPlainFolderName(name)) {
         findings.error(active.display, "", "active-mod-unsafe",
-                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod");
+                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod",
+                       nameLine);
         return;
     }
     if (mods.getActiveModIndex() >= 0)
@@ -80,13 +83,14 @@ void checkMods(const CheckContext& context)
             findings.foldInto(findings.error(active.display, "", "active-mod-case",
                            "\"" + name + "\" differs from the mod folder name \"" + folder +
                                "\" in letter case: the launcher enters the folder but starts the game without "
-                               "the mod's arguments; write \"" + folder + "\""),
+                               "the mod's arguments; write \"" + folder + "\"",
+                                             nameLine),
                               Fold::activeMod, name);
             return;
         }
     }
     findings.error(active.display, "", "active-mod-missing",
-                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod");
+                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod", nameLine);
 }
 
 } // namespace tarnwick::check

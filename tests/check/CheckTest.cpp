@@ -420,33 +420,33 @@ const std::vector<BrokenGame>& brokenGames()
           missingLauncherText("launcher_mod", "en"), missingLauncherText("launcher_mod", "de")}},
         {"ModsSharingAName",
          {{"mods/first/description.txt", "Shared\n"}, {"mods/second/description.txt", "Shared\n"}},
-         {"mods/second/description.txt: warning: duplicate-mod-name: mod name \"Shared\" is also the name of "
+         {"mods/second/description.txt:1: warning: duplicate-mod-name: mod name \"Shared\" is also the name of "
           "mods/first: the launcher's mod list shows both with their folder names, \"Shared (first)\" and "
           "\"Shared (second)\""}},
         {"ActiveModThatIsNotInstalled",
          {{"mods/active.txt", "ghost\n"}},
-         {"mods/active.txt: error: active-mod-missing: no installed mod has the folder \"ghost\": the launcher runs "
+         {"mods/active.txt:1: error: active-mod-missing: no installed mod has the folder \"ghost\": the launcher runs "
           "without a mod"}},
         {"ActiveModOutsideTheModsFolder",
          {{"mods/active.txt", "../data\n"}},
-         {"mods/active.txt: error: active-mod-unsafe: \"../data\" is not a plain folder name inside mods: the "
+         {"mods/active.txt:1: error: active-mod-unsafe: \"../data\" is not a plain folder name inside mods: the "
           "launcher runs without a mod"}},
         // A trailing dot is dropped by Windows, so the launcher refuses the name even where a
         // folder of exactly that name exists (here, on a case-sensitive disk).
         {"ActiveModNameEndingInADot",
          {{"mods/mymod./description.txt", "My Mod\n"}, {"mods/active.txt", "mymod.\n"}},
-         {"mods/active.txt: error: active-mod-unsafe: \"mymod.\" is not a plain folder name inside mods: the "
+         {"mods/active.txt:1: error: active-mod-unsafe: \"mymod.\" is not a plain folder name inside mods: the "
           "launcher runs without a mod"}},
         {"ActiveModNameEndingInADotInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod.\n"}},
-         {"mods/active.txt: error: active-mod-unsafe: \"MyMod.\" is not a plain folder name inside mods: the "
+         {"mods/active.txt:1: error: active-mod-unsafe: \"MyMod.\" is not a plain folder name inside mods: the "
           "launcher runs without a mod"}},
         {"ActiveModInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod\n"}},
          // Without the mod's index the launcher looks for its configuration inside the mod's folder;
          // that follows from the name. Checked by default: without a mod, as the file has it, and
          // with the mod, which checks clean.
-         {"mods/active.txt: error: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in letter "
+         {"mods/active.txt:1: error: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in letter "
           "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"; and "
           "1 more finding that follows from it:\n"
           "  mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
@@ -642,7 +642,7 @@ TEST_F(CheckCommandTest, ErrorsExitWithOneAndQuietLeavesOutWarnings)
 {
     testsupport::writeFile(scratch.path() / "game" / "mods/active.txt", "ghost\n");
     testsupport::writeFile(scratch.path() / "game" / "mods/empty/readme.txt", "notes");
-    const std::string error = "mods/active.txt: error: active-mod-missing: no installed mod has the folder "
+    const std::string error = "mods/active.txt:1: error: active-mod-missing: no installed mod has the folder "
                               "\"ghost\": the launcher runs without a mod\n";
     const std::string warning =
         "mods/empty/description.txt: warning: mod-no-description: missing or empty: the folder \"empty\" is not a mod\n";
