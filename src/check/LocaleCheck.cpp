@@ -37,8 +37,9 @@ std::string substituteLocaleId(const std::string& line, const std::string& id)
 }
 
 // The keys every language's Gui bank needs: the window caption and the captions of the
-// dialogs' controls, of the launch dialog's optional controls only where it offers them.
-std::set<std::string> launcherKeys()
+// dialogs' controls, of the launch dialog's optional controls only where it offers them (or
+// all of them with onlyOffered false).
+std::set<std::string> launcherKeys(bool onlyOffered = true)
 {
     const auto isFile = [](const std::string& path) {
         return filesystem::platform::pathExists(path) && !filesystem::platform::isDirectory(path);
@@ -46,7 +47,7 @@ std::set<std::string> launcherKeys()
     std::set<std::string> keys{"launcher_window_caption"};
     for (const launcher::DialogTemplate* dialog : launcher::templates()) {
         for (const launcher::ControlTemplate& control : dialog->controls) {
-            if (dialog->id == launcher::launchDialogTemplateId &&
+            if (onlyOffered && dialog->id == launcher::launchDialogTemplateId &&
                 !launcher::LaunchDialogHandler::isControlOffered(control.id, isFile))
                 continue;
             if (control.text != nullptr && *control.text != '\0')
@@ -254,11 +255,11 @@ void checkReferences(const CheckContext& context, LanguageProbe& probe, const st
     }
 }
 
-// The keys of a language that the launcher does not ask for itself: one of them may be a
-// misspelling of a key it needs.
+// The keys of a language that the launcher never asks for itself (in any game): one of them
+// may be a misspelling of a key it needs.
 std::vector<std::string> unneededKeys(const std::set<std::string>& keys)
 {
-    const std::set<std::string> needed = launcherKeys();
+    const std::set<std::string> needed = launcherKeys(false);
     std::vector<std::string> unneeded;
     for (const std::string& key : keys) {
         if (needed.count(key) == 0)

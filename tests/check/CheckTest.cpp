@@ -216,7 +216,7 @@ std::string withoutOptionalTexts(const std::string& texts)
 
 std::string missingLauncherText(const std::string& key, const std::string& language)
 {
-    return "data1.vdz/data/locale/configuration.txt:Gui: error: missing-launcher-text: the launcher needs key \"" + key +
+    return "data1.vdz/data/locale/configuration.txt:1:Gui: error: missing-launcher-text: the launcher needs key \"" + key +
            "\" in the Gui bank, and language " + language +
            " lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" instead";
 }
@@ -271,7 +271,7 @@ const std::vector<BrokenGame>& brokenGames()
         {"TextThatIsNotUtf8",
          {{"data/locale/de/gui.txt", guiTexts("de") + "greeting = Gr\xFC\xDF" "e\n"},
           {"data/locale/en/gui.txt", guiTexts("en") + "greeting = Greetings\n"}},
-         {"data1.vdz/data/locale/de/gui.txt:26: error: invalid-utf8: bytes that are not UTF-8: the launcher shows a "
+         {"data1.vdz/data/locale/de/gui.txt:29: error: invalid-utf8: bytes that are not UTF-8: the launcher shows a "
           "replacement character in their place; save the file as UTF-8"}},
         {"MisspeltSetting",
          {{conf, replaced(launcherSettings(), "VSync\n", "VSinc\n")}},
