@@ -3,6 +3,8 @@
 // text of the form width "x" height with two whole integers sets both screen options to them
 // and any other text changes nothing; a formatted resolution reads back to its numbers; the
 // list offered is unique, sorted by width and holds every fixed resolution.
+#include "FuzzSupport.h"
+
 #include "launcher/DisplayModes.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
@@ -69,6 +71,9 @@ const char* const fixedTexts[] = {"640x480",  "800x600",  "1024x768", "1280x960"
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool loaded = [] {
+        // The option manager saves into the folder it loaded in when the process ends: a
+        // scratch folder, never the folder the fuzzer was started in.
+        fuzzsupport::enterScratchFolder("resolution");
         game::GameOptionManager::getInstance().load(); // no files: the table's defaults
         return true;
     }();
