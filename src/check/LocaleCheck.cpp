@@ -36,9 +36,18 @@ std::string substituteLocaleId(const std::string& line, const std::string& id)
     return util::LocaleManager::substituteLocaleId(line, id.c_str());
 }
 
+// Keys the launcher asks for that have an English text of their own when a language lacks
+// them: the locked hint (also the text of both dialogs' hint line) and the question before the
+// defaults are restored.
+bool hasEnglishFallback(const std::string& key)
+{
+    return key == "launcher_hint_locked" || key == "launcher_confirm_defaults";
+}
+
 // The keys every language's Gui bank needs: the window caption and the captions of the
-// dialogs' controls, of the launch dialog's optional controls only where it offers them (or
-// all of them with onlyOffered false).
+// dialogs' controls, of the launch dialog's optional controls only where it offers them. With
+// onlyOffered false: every key the launcher asks for in any game, those with an English
+// fallback included.
 std::set<std::string> launcherKeys(bool onlyOffered = true)
 {
     const auto isFile = [](const std::string& path) {
@@ -50,10 +59,12 @@ std::set<std::string> launcherKeys(bool onlyOffered = true)
             if (onlyOffered && dialog->id == launcher::launchDialogTemplateId &&
                 !launcher::LaunchDialogHandler::isControlOffered(control.id, isFile))
                 continue;
-            if (control.text != nullptr && *control.text != '\0')
+            if (control.text != nullptr && *control.text != '\0' && !(onlyOffered && hasEnglishFallback(control.text)))
                 keys.insert(control.text);
         }
     }
+    if (!onlyOffered)
+        keys.insert("launcher_confirm_defaults");
     return keys;
 }
 

@@ -1,6 +1,7 @@
 // The advanced dialog's handler: implements AdvancedDialogHandler.h.
 #include "launcher/AdvancedDialogHandler.h"
 
+#include "launcher/GuiText.h"
 #include "launcher/LauncherWindow.h"
 
 namespace tarnwick::launcher {
@@ -45,6 +46,7 @@ const std::vector<int>& captionIds()
     static const std::vector<int> ids{
         A::ok,
         A::cancel,
+        A::restoreDefaultsButton,
         A::captionOnly1041,
         A::textureDetailLabel,
         A::captionOnly1043,
@@ -95,6 +97,9 @@ std::intptr_t AdvancedDialogHandler::handleMessage(DialogHandle dialog, std::uin
         case A::cancel:
             onCancel();
             break;
+        case A::restoreDefaultsButton:
+            onRestoreDefaults();
+            break;
         default:
             break;
         }
@@ -107,6 +112,12 @@ void AdvancedDialogHandler::onOk(DialogHandle dialog)
     readControls(dialog);
     if (window != nullptr)
         window->showLaunchDialog();
+}
+
+void AdvancedDialogHandler::onRestoreDefaults()
+{
+    if (window != nullptr && window->askYesNo(confirmDefaultsText()))
+        window->restoreDefaults();
 }
 
 void AdvancedDialogHandler::onCancel()

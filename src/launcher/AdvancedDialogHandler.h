@@ -26,13 +26,16 @@ public:
 
     // show-window: load the settings (new ones only), fill the controls and show the locked
     // ones locked; command 1 (OK): apply the controls, then back to the launch dialog; command
-    // 1029 (Cancel): back to the launch dialog only. Always 0.
+    // 1029 (Cancel): back to the launch dialog only; command 1060 (Restore defaults): asks
+    // Yes/No first, and on Yes has the window restore the default settings (both dialogs show
+    // them at once; the controls' unapplied changes are replaced too). Always 0.
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 
 private:
     void onOk(DialogHandle dialog);
     void onCancel();
+    void onRestoreDefaults();
 
     ILauncherWindow* window = nullptr;
 };

@@ -31,6 +31,7 @@ DialogTemplate makeLaunchTemplate()
             {L::modList, K::comboBox, "", 7, 152, 112, 76, true, true},
             {L::editorButton, K::pushButton, "launcher_editor", 130, 151, 76, 15, true, true},
             {L::editorManualButton, K::pushButton, "launcher_editor_manual", 210, 151, 76, 15, true, true},
+            {L::lockedHint, K::staticText, "launcher_hint_locked", 125, 49, 80, 30, false, true},
         },
         cmd::cancel};
 }
@@ -42,6 +43,7 @@ DialogTemplate makeAdvancedTemplate()
         {
             {A::ok, K::defaultPushButton, "launcher_ok", 210, 7, 76, 15, true, true},
             {A::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 14, true, true},
+            {A::restoreDefaultsButton, K::pushButton, "launcher_defaults", 210, 38, 76, 14, true, true},
             {A::extraGammaCheckBox, K::autoCheckBox, "launcher_extra_gamme_effects", 122, 66, 164, 10, true, true},
             {A::renderGlowCheckBox, K::autoCheckBox, "launcher_render_glow", 122, 79, 164, 10, true, true},
             {A::textureDetailList, K::comboBox, "", 7, 63, 109, 65, true, true},
@@ -57,6 +59,7 @@ DialogTemplate makeAdvancedTemplate()
             {A::soundsCheckBox, K::autoCheckBox, "launcher_sounds_enabled", 122, 118, 164, 10, true, true},
             {A::eaxCheckBox, K::autoCheckBox, "launcher_eax", 122, 131, 164, 10, true, true},
             {A::multipleMiceCheckBox, K::autoCheckBox, "launcher_multiple_mice", 122, 144, 164, 10, true, true},
+            {A::lockedHint, K::staticText, "launcher_hint_locked", 7, 136, 109, 30, false, true},
         },
         A::cancel};
 }

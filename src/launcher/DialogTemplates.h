@@ -39,6 +39,7 @@ constexpr int captionOnly1054 = 1054; // localized when present; the template ha
 constexpr int editorManualButton = 1055;
 constexpr int editorButton = 1056;
 constexpr int captionOnly1057 = 1057; // localized when present; the template has none
+constexpr int lockedHint = 1061; // the locked hint as a line of text, shown while a control is locked
 } // namespace launchIds
 
 // The ids of the advanced dialog's controls. 1020 and 1023 name a list and a check box each:
@@ -78,6 +79,8 @@ constexpr int captionOnly1046 = 1046;
 constexpr int captionOnly1047 = 1047;
 constexpr int captionOnly1048 = 1048;
 constexpr int captionOnly1049 = 1049;
+constexpr int restoreDefaultsButton = 1060;
+constexpr int lockedHint = 1061; // the locked hint as a line of text, shown while a control is locked
 } // namespace advancedIds
 
 struct ControlTemplate {

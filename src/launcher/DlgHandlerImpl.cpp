@@ -1,9 +1,18 @@
 // The shared control operations of the dialog handlers: implements DlgHandlerImpl.h.
 #include "launcher/DlgHandlerImpl.h"
 
+#include "launcher/DialogTemplates.h"
 #include "launcher/GuiText.h"
 
 namespace tarnwick::launcher {
+
+namespace {
+
+// Both dialogs hold their hint line under the same id.
+static_assert(launchIds::lockedHint == advancedIds::lockedHint);
+constexpr int lockedHintId = launchIds::lockedHint;
+
+} // namespace
 
 std::string DlgHandlerImpl::getComboValue(DialogHandle dialog, int comboId)
 {
@@ -144,10 +153,26 @@ void DlgHandlerImpl::readControls(DialogHandle dialog)
 
 void DlgHandlerImpl::updateLocks(DialogHandle dialog)
 {
+    bool anyLocked = false;
     for (const ControlBinding& binding : bindings) {
-        if (isPresent(dialog, binding))
-            showLocked(dialog, binding.control, isLocked(binding));
+        if (!isPresent(dialog, binding))
+            continue;
+        const bool locked = isLocked(binding);
+        showLocked(dialog, binding.control, locked);
+        anyLocked = anyLocked || locked;
     }
+    controls.setControlText(dialog, lockedHintId, lockedHintText());
+    controls.setVisible(dialog, lockedHintId, anyLocked);
+}
+
+void DlgHandlerImpl::showRestoredOptions(DialogHandle dialog)
+{
+    for (const ControlBinding& binding : bindings) {
+        if (binding.kind == BindingKind::localizedList && isPresent(dialog, binding))
+            controls.comboSetCurrent(dialog, binding.control, comboError);
+    }
+    initControls(dialog);
+    updateLocks(dialog);
 }
 
 void DlgHandlerImpl::showLocked(DialogHandle dialog, int id, bool locked)

@@ -73,8 +73,15 @@ public:
     // is left out (its options are all read-only, so reading it could only ask them to change).
     void readControls(DialogHandle dialog);
     // Disables each bound control present in the dialog whose choices cannot change any
-    // option, with the locked hint as tooltip; enables the others.
+    // option, with the locked hint as tooltip (and accessible description); enables the
+    // others. The dialog's hint line (a static text) shows the locked hint while at least one
+    // control is locked and is hidden otherwise, so that a player who never points at a
+    // disabled control still reads why it is disabled.
     void updateLocks(DialogHandle dialog);
+    // Shows options that changed under the dialog (the defaults restored): every localized
+    // list loses its current entry, then the controls are filled and locked as on a show, so
+    // that a list whose options now match none of its values shows no stale choice.
+    void showRestoredOptions(DialogHandle dialog);
 
 protected:
     // Hooks for a special binding kind (the resolution list): fill it, apply it, and whether

@@ -26,6 +26,13 @@ std::string lockedHintText()
     return getGuiTextOr("launcher_hint_locked", "This setting is fixed by the game or the active mod.");
 }
 
+std::string confirmDefaultsText()
+{
+    return getGuiTextOr("launcher_confirm_defaults",
+                        "Restore the default settings? Your own choices of every setting in this launcher are "
+                        "replaced by the game's defaults.");
+}
+
 std::string saveFailedText(const std::string& path)
 {
     std::string text = getGuiTextOr("launcher_error_save_failed",

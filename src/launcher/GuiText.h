@@ -19,6 +19,9 @@ std::string getGuiTextOr(const std::string& key, const std::string& fallback);
 
 // The tooltip of a locked control: "launcher_hint_locked", in English without the key.
 std::string lockedHintText();
+// The question asked before the default settings replace the player's own:
+// "launcher_confirm_defaults", in English without the key.
+std::string confirmDefaultsText();
 // The warning shown when the option file could not be written before the game starts:
 // "launcher_error_save_failed" (in English without the key) with "<path>" replaced by path.
 std::string saveFailedText(const std::string& path);

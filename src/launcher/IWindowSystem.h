@@ -65,6 +65,10 @@ public:
     // The same with the information icon (MB_OK | MB_ICONINFORMATION), for a text the player
     // asked to see.
     virtual void showInformationMessage(const std::string& caption, const std::string& text) = 0;
+    // Asks the player a question in a modal box owned by the top-level window, with the buttons
+    // Yes and No and the question icon (MB_YESNO | MB_ICONQUESTION). True when the player
+    // answered Yes; No, Esc or closing the box answer false.
+    virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
     // The message loop: dispatches messages until a quit request has been posted, then returns
     // its exit code. Each message is first offered to the keyboard handling of the dialog that
     // is shown (Tab, Shift+Tab, arrows, Enter for the default button, Esc for Cancel, Alt plus

@@ -5,6 +5,8 @@
 #include "launcher/DialogTemplates.h"
 #include "launcher/GuiText.h"
 #include "launcher/LaunchDialogHandler.h"
+#include "options/OptionAccess.h"
+#include "options/GameOptionManager.h"
 
 namespace tarnwick::launcher {
 
@@ -73,6 +75,27 @@ void LauncherWindow::showErrorMessage(const std::string& text)
 void LauncherWindow::showWarningMessage(const std::string& text)
 {
     backend.windows.showWarningMessage(caption, text);
+}
+
+} // namespace tarnwick::launcher
+
+namespace tarnwick::launcher {
+
+bool LauncherWindow::askYesNo(const std::string& text)
+{
+    return backend.windows.askYesNo(caption, text);
+}
+
+void LauncherWindow::restoreDefaults()
+{
+    // The languages stay: they are chosen in the launch dialog and passed to the game, and a
+    // player who restores the graphics settings does not mean to lose the language they read.
+    game::GameOptionManager::getInstance().restoreDefaults(
+        {game::menuLanguageOptionId, game::speechLanguageOptionId, game::subtitleLanguageOptionId});
+    if (launchDialog && launchDialog->getHandle() != nullptr)
+        launchHandler->showRestoredOptions(launchDialog->getHandle());
+    if (advancedDialog && advancedDialog->getHandle() != nullptr)
+        advancedHandler->showRestoredOptions(advancedDialog->getHandle());
 }
 
 } // namespace tarnwick::launcher

@@ -29,6 +29,11 @@ public:
     virtual void showAdvancedDialog() = 0;
     // Hides the advanced dialog, then shows the launch dialog, with the focus as above.
     virtual void showLaunchDialog() = 0;
+    // A modal Yes/No question with the window caption as its title; true for Yes.
+    virtual bool askYesNo(const std::string& text) = 0;
+    // Gives every free option except the three languages the value it has without the
+    // player's own option file, and shows the result in both dialogs at once. Writes nothing.
+    virtual void restoreDefaults() = 0;
 };
 
 class LaunchDialogHandler;
@@ -54,6 +59,8 @@ public:
     void showLaunchDialog() override;
     void showErrorMessage(const std::string& text) override;
     void showWarningMessage(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    void restoreDefaults() override;
 
     const std::string& getCaption() const { return caption; }
     // The dialogs; null when the back end could not create them.

@@ -271,7 +271,7 @@ const std::vector<BrokenGame>& brokenGames()
         {"TextThatIsNotUtf8",
          {{"data/locale/de/gui.txt", guiTexts("de") + "greeting = Gr\xFC\xDF" "e\n"},
           {"data/locale/en/gui.txt", guiTexts("en") + "greeting = Greetings\n"}},
-         {"data1.vdz/data/locale/de/gui.txt:29: error: invalid-utf8: bytes that are not UTF-8: the launcher shows a "
+         {"data1.vdz/data/locale/de/gui.txt:31: error: invalid-utf8: bytes that are not UTF-8: the launcher shows a "
           "replacement character in their place; save the file as UTF-8"}},
         {"MisspeltSetting",
          {{conf, replaced(launcherSettings(), "VSync\n", "VSinc\n")}},

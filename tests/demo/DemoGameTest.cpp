@@ -579,8 +579,10 @@ TEST_F(DemoGameTest, EveryDialogTextHasAShortcutLetterOfItsOwnInEveryLanguage)
         for (int dialog : {launchDialog, advancedDialog}) {
             std::map<char, int> owners; // letter -> control id
             for (const HeadlessControl& c : backend->dialog(dialog)->getControls()) {
+                // The locked hint is a line to read, not a label: it names no control to reach.
                 if (c.kind == tarnwick::launcher::ControlKind::comboBox ||
-                    c.kind == tarnwick::launcher::ControlKind::staticBitmap)
+                    c.kind == tarnwick::launcher::ControlKind::staticBitmap ||
+                    c.id == tarnwick::launcher::launchIds::lockedHint)
                     continue;
                 const std::string letters = mnemonicsOf(c.text);
                 ASSERT_EQ(letters.size(), 1u) << "dialog " << dialog << ", control " << c.id << ": " << c.text;

@@ -23,13 +23,15 @@ constexpr int launchButton = 1, cancelButton = 2, languageCombo = 1013, resoluti
 constexpr int okButton = 1, advancedCancelButton = 1029, textureCombo = 1021, fullscreenCheckBox = 1024,
               gammaCheckBox = 1030, glowCheckBox = 1032, filteringCombo = 1014, distortionCheckBox = 1035,
               videoCheckBox = 1027, antialiasCombo = 1022, soundsCheckBox = 1020, eaxCheckBox = 1023,
-              miceCheckBox = 1025;
+              miceCheckBox = 1025, defaultsButton = 1060;
+// The line that tells why controls are disabled, in both dialogs.
+constexpr int lockedHintLine = 1061;
 
 // The order a reader sees the focusable controls in: top to bottom, left to right (a label and
 // the list below it count as one row at the label's height).
 const std::vector<int> launchReadingOrder{launchButton,  cancelButton,    advancedButton, languageCombo,
                                           detailCombo,   resolutionCombo, vsyncCheckBox,  modCombo};
-const std::vector<int> advancedReadingOrder{okButton,       advancedCancelButton, textureCombo,   fullscreenCheckBox,
+const std::vector<int> advancedReadingOrder{okButton,       advancedCancelButton, defaultsButton, textureCombo,   fullscreenCheckBox,
                                             gammaCheckBox,  glowCheckBox,         filteringCombo, distortionCheckBox,
                                             videoCheckBox,  antialiasCombo,       soundsCheckBox, eaxCheckBox,
                                             miceCheckBox};
@@ -265,6 +267,86 @@ TEST(KeyboardEndToEnd, AdvancedDialogSpaceTogglesEnterAppliesAndEscReturnsWithou
     EXPECT_EQ(optionValue(options, "windowed"), "1");
     EXPECT_EQ(optionValue(options, "texture_detail_level"), "100");
     EXPECT_FALSE(fs::exists(game / "game_started.txt"));
+}
+
+// Opens the advanced dialog with Alt+A, picks High textures with Alt+T and Down, applies them
+// with Enter (OK), and opens the dialog again; the advanced dialog, focused on OK.
+HWND advancedWithHighTextures(const RunningLauncher& run)
+{
+    if (!pressKey(run.window, 'A', VK_MENU))
+        return nullptr;
+    HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
+    if (advanced == nullptr || !waitForFocus(run.window, advanced, okButton, actionTimeout) ||
+        !pressAndFocus(run.window, advanced, 'T', VK_MENU, textureCombo) || !pressKey(run.window, VK_DOWN) ||
+        !waitForCondition(actionTimeout, [&] { return toUtf8(comboSelectionText(advanced, textureCombo)) == "High"; }) ||
+        !pressKey(run.window, VK_RETURN) || waitForDialog(run.window, DialogKind::launch, actionTimeout) == nullptr ||
+        !waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout) || !pressKey(run.window, 'A', VK_MENU) ||
+        waitForDialog(run.window, DialogKind::advanced, actionTimeout) != advanced ||
+        !waitForFocus(run.window, advanced, okButton, actionTimeout))
+        return nullptr;
+    return advanced;
+}
+
+TEST(KeyboardEndToEnd, RestoreDefaultsAsksFirstNoKeepsTheChoiceAndYesRestoresIt)
+{
+    const fs::path game = prepareGameDirectory("keyboard-restore-defaults", "");
+    const fs::path options = game / "config" / "options.txt";
+    {
+        // Answered No (its mnemonic N): the changed texture detail stays and OK saves it.
+        RunningLauncher run;
+        ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+        EXPECT_FALSE(isVisible(run.launchDialog, lockedHintLine)) << "nothing of the launch dialog is locked";
+        HWND advanced = advancedWithHighTextures(run);
+        ASSERT_NE(advanced, nullptr) << "High textures could not be chosen by keyboard";
+        // The demo locks environmental audio: the dialog says why in a line of text.
+        EXPECT_FALSE(isEnabled(advanced, eaxCheckBox));
+        EXPECT_TRUE(isVisible(advanced, lockedHintLine));
+        EXPECT_EQ(toUtf8(controlText(advanced, lockedHintLine)), "This setting is fixed by the game or the active mod.");
+
+        ASSERT_TRUE(pressKey(run.window, 'R', VK_MENU)) << "Alt+R, \"&Restore defaults\"";
+        HWND box = waitForMessageBox(run.process.id(), actionTimeout);
+        ASSERT_NE(box, nullptr) << "no question before the defaults are restored";
+        EXPECT_EQ(toUtf8(windowText(box)), toUtf8(windowText(run.window)));
+        EXPECT_NE(messageText(box).find(L"Restore the default settings? Your own choices of every setting in this "
+                                        L"launcher are replaced by the game's defaults."),
+                  std::wstring::npos)
+            << toUtf8(messageText(box));
+        EXPECT_TRUE(saveScreenshot(box, screenshotPath("restore-defaults-question")));
+        ASSERT_TRUE(pressKey(box, 'N'));
+        ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return !IsWindow(box); })) << "N did not answer the box";
+        EXPECT_EQ(toUtf8(comboSelectionText(advanced, textureCombo)), "High");
+        ASSERT_TRUE(pressKey(run.window, 'O', VK_MENU)); // Alt+O, "&OK"
+        ASSERT_NE(waitForDialog(run.window, DialogKind::launch, actionTimeout), nullptr);
+        closeWindow(run.window);
+        EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+        EXPECT_EQ(optionValue(options, "texture_detail_level"), "100");
+    }
+    {
+        // Answered Yes (Y): the dialog shows the defaults at once, and the exit saves them.
+        RunningLauncher run;
+        ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+        ASSERT_TRUE(pressKey(run.window, 'A', VK_MENU));
+        HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
+        ASSERT_NE(advanced, nullptr);
+        ASSERT_TRUE(waitForFocus(run.window, advanced, okButton, actionTimeout));
+        ASSERT_EQ(toUtf8(comboSelectionText(advanced, textureCombo)), "High");
+        ASSERT_TRUE(pressKey(run.window, 'R', VK_MENU));
+        HWND box = waitForMessageBox(run.process.id(), actionTimeout);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(optionValue(options, "texture_detail_level"), "100") << "the box changed the file";
+        ASSERT_TRUE(pressKey(box, 'Y'));
+        ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return !IsWindow(box); })) << "Y did not answer the box";
+        ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return toUtf8(comboSelectionText(advanced, textureCombo)) == "Medium"; }))
+            << "the dialog still shows " << toUtf8(comboSelectionText(advanced, textureCombo));
+        EXPECT_EQ(optionValue(options, "texture_detail_level"), "100") << "restoring wrote the file before the exit";
+        EXPECT_TRUE(saveScreenshot(run.window, screenshotPath("restore-defaults-restored")));
+        ASSERT_TRUE(pressKey(run.window, VK_ESCAPE)); // Cancel keeps what was restored
+        ASSERT_NE(waitForDialog(run.window, DialogKind::launch, actionTimeout), nullptr);
+        EXPECT_EQ(toUtf8(comboSelectionText(run.launchDialog, detailCombo)), "Medium");
+        closeWindow(run.window);
+        EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+        EXPECT_EQ(optionValue(options, "texture_detail_level"), "50");
+    }
 }
 
 TEST(KeyboardEndToEnd, TheLanguageListSwitchesOnceOnEnterAndTheEnterStartsNoGame)

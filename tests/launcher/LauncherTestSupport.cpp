@@ -35,7 +35,7 @@ const char* const controlKeys[] = {
     "launcher_ok", "launcher_texture_detail_level", "launcher_anisotrophic_filtering", "launcher_antialiasing",
     "launcher_fullscreen", "launcher_extra_gamme_effects", "launcher_render_glow", "launcher_distortion_effects",
     "launcher_high_quality_video", "launcher_sounds_enabled", "launcher_eax", "launcher_multiple_mice", "launcher_mod", "launcher_editor",
-    "launcher_editor_manual",
+    "launcher_editor_manual", "launcher_defaults",
 };
 
 } // namespace

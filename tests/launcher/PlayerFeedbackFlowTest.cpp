@@ -145,6 +145,10 @@ TEST_F(PlayerFeedbackFlowTest, ControlsWhoseEveryOptionIsLockedAreDisabledWithTh
                     EXPECT_EQ(found->enabled, c.lockedInLaunch.count(id) == 0) << "launch control " << id;
                     EXPECT_EQ(found->toolTip, c.lockedInLaunch.count(id) != 0 ? englishHint : "") << id;
                 }
+                // The hint as a line of text, shown exactly while the dialog has a locked control.
+                ASSERT_NE(caseBackend.control(launch, 1061), nullptr);
+                EXPECT_EQ(caseBackend.control(launch, 1061)->visible, !c.lockedInLaunch.empty());
+                EXPECT_EQ(caseBackend.control(launch, 1061)->text, englishHint);
                 ASSERT_TRUE(caseBackend.click(launch, 1026));
                 for (int id : advancedControls) {
                     const headless::HeadlessControl* found = caseBackend.control(advanced, id);
@@ -152,6 +156,8 @@ TEST_F(PlayerFeedbackFlowTest, ControlsWhoseEveryOptionIsLockedAreDisabledWithTh
                     EXPECT_EQ(found->enabled, c.lockedInAdvanced.count(id) == 0) << "advanced control " << id;
                     EXPECT_EQ(found->toolTip, c.lockedInAdvanced.count(id) != 0 ? englishHint : "") << id;
                 }
+                ASSERT_NE(caseBackend.control(advanced, 1061), nullptr);
+                EXPECT_EQ(caseBackend.control(advanced, 1061)->visible, !c.lockedInAdvanced.empty());
             }
             resetProcessState();
             fs::current_path(dir.path());

@@ -177,6 +177,12 @@ void HeadlessWindowSystem::showInformationMessage(const std::string& caption, co
     messageBoxes.push_back(HeadlessMessageBox{caption, text, false, true});
 }
 
+bool HeadlessWindowSystem::askYesNo(const std::string& caption, const std::string& text)
+{
+    messageBoxes.push_back(HeadlessMessageBox{caption, text, false, false, true, questionAnswer});
+    return questionAnswer;
+}
+
 int HeadlessWindowSystem::run()
 {
     while (!quitPosted && !queue.empty()) {

@@ -105,6 +105,8 @@ struct HeadlessMessageBox {
     std::string text;
     bool warning = false;     // the warning icon instead of the error icon
     bool information = false; // the information icon instead of the error icon
+    bool question = false;    // a Yes/No question with the question icon
+    bool answeredYes = false; // the answer a question was given
 };
 
 class HeadlessWindowSystem : public IWindowSystem {
@@ -131,6 +133,10 @@ public:
     void showWarningMessage(const std::string& caption, const std::string& text) override;
     // Recorded the same way, marked as information.
     void showInformationMessage(const std::string& caption, const std::string& text) override;
+    // Recorded the same way, marked as a question, and answered with the scripted answer
+    // (setQuestionAnswer; No until a test sets it).
+    bool askYesNo(const std::string& caption, const std::string& text) override;
+    void setQuestionAnswer(bool yes) { questionAnswer = yes; }
     // Runs the posted actions in order until a quit request has been posted (the action that
     // posted it completes first) or no action is left. Returns the quit request's exit code,
     // or -1 when the queue ran dry without one.
@@ -171,6 +177,7 @@ private:
     HeadlessTopLevelWindow topLevel;
     std::vector<HeadlessDialog*> dialogs;
     std::vector<HeadlessMessageBox> messageBoxes;
+    bool questionAnswer = false;
     std::deque<std::function<void()>> queue;
     bool quitPosted = false;
     int exitCode = 0;

@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
+// The GUIDs of the accessibility property service, defined here (selectany) from the header.
+#include <initguid.h>
+#include <objbase.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -231,6 +235,7 @@ void Win32ControlBackend::setToolTip(DialogHandle dialog, int id, const std::str
     HWND window = control(dialog, id);
     if (window == nullptr)
         return;
+    setAccessibleDescription(window, text);
     HWND owner = toWindow(dialog);
     HWND tip = static_cast<HWND>(getToolTipWindow(dialog));
     if (tip != nullptr && IsWindow(tip) == FALSE)
@@ -266,6 +271,40 @@ void Win32ControlBackend::setToolTip(DialogHandle dialog, int id, const std::str
     std::wstring wide = widen(text);
     info.lpszText = wide.data();
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+Win32ControlBackend::~Win32ControlBackend()
+{
+    if (propertyService != nullptr)
+        static_cast<IAccPropServices*>(propertyService)->Release();
+    if (comInitialised)
+        CoUninitialize();
+}
+
+void Win32ControlBackend::setAccessibleDescription(void* control, const std::string& text)
+{
+    if (!propertyServiceTried) {
+        propertyServiceTried = true;
+        // S_FALSE: already initialised on this thread, which still needs its own uninitialise.
+        const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        comInitialised = initialised == S_OK || initialised == S_FALSE;
+        IAccPropServices* service = nullptr;
+        if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                       reinterpret_cast<void**>(&service))))
+            propertyService = service;
+    }
+    if (propertyService == nullptr)
+        return; // no property service on this system: the tooltip and the hint line remain
+    auto* service = static_cast<IAccPropServices*>(propertyService);
+    HWND window = static_cast<HWND>(control);
+    if (text.empty()) {
+        const MSAAPROPID description = PROPID_ACC_DESCRIPTION;
+        service->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &description, 1);
+        return;
+    }
+    const std::wstring wide = widen(text);
+    service->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                            wide.c_str());
 }
 
 void* Win32ControlBackend::getToolTipWindow(DialogHandle dialog) const

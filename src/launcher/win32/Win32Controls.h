@@ -45,13 +45,28 @@ public:
     // One tooltip control (common controls) per dialog, created on first use. Each control's
     // tip is a tool of the dialog covering the control's rectangle, because a disabled control
     // gets no mouse messages: its parent does, and the tooltip watches the parent.
+    // The same text becomes the control's accessible description (the accessibility property
+    // service, created on first use), which screen readers announce for a disabled control
+    // that the mouse never reaches; where the system lacks the service the tooltip stays.
     void setToolTip(DialogHandle dialog, int id, const std::string& text) override;
+
+    Win32ControlBackend() = default;
+    // Releases the property service and the COM initialisation this back end made.
+    ~Win32ControlBackend() override;
+    Win32ControlBackend(const Win32ControlBackend&) = delete;
+    Win32ControlBackend& operator=(const Win32ControlBackend&) = delete;
 
     // The dialog's tooltip control, or null when none was created (for tests).
     void* getToolTipWindow(DialogHandle dialog) const;
 
 private:
+    // Sets (or, for the empty text, clears) the control window's accessible description.
+    void setAccessibleDescription(void* control, const std::string& text);
+
     std::map<DialogHandle, void*> toolTips;
+    void* propertyService = nullptr; // IAccPropServices, once created
+    bool propertyServiceTried = false;
+    bool comInitialised = false;
 };
 
 } // namespace tarnwick::launcher::win32

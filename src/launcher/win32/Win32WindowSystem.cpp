@@ -166,30 +166,36 @@ void Win32WindowSystem::fitToDialog(int width, int height)
 
 void Win32WindowSystem::showErrorMessage(const std::string& caption, const std::string& text)
 {
-    showMessageBox(caption, text, MB_ICONERROR);
+    showMessageBox(caption, text, MB_OK | MB_ICONERROR);
 }
 
 void Win32WindowSystem::showWarningMessage(const std::string& caption, const std::string& text)
 {
-    showMessageBox(caption, text, MB_ICONWARNING);
+    showMessageBox(caption, text, MB_OK | MB_ICONWARNING);
 }
 
 void Win32WindowSystem::showInformationMessage(const std::string& caption, const std::string& text)
 {
-    showMessageBox(caption, text, MB_ICONINFORMATION);
+    showMessageBox(caption, text, MB_OK | MB_ICONINFORMATION);
 }
 
-void Win32WindowSystem::showMessageBox(const std::string& caption, const std::string& text, unsigned icon)
+bool Win32WindowSystem::askYesNo(const std::string& caption, const std::string& text)
+{
+    return showMessageBox(caption, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int Win32WindowSystem::showMessageBox(const std::string& caption, const std::string& text, unsigned style)
 {
     MSG quit{};
     const bool quitPending = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 
     const std::wstring wideCaption = widen(caption);
     const std::wstring wideText = widen(text);
-    MessageBoxW(topLevel, wideText.c_str(), wideCaption.c_str(), MB_OK | icon);
+    const int answer = MessageBoxW(topLevel, wideText.c_str(), wideCaption.c_str(), style);
 
     if (quitPending)
         PostQuitMessage(static_cast<int>(quit.wParam));
+    return answer;
 }
 
 int Win32WindowSystem::run()

@@ -41,6 +41,8 @@ public:
     // The same box with the warning icon.
     void showWarningMessage(const std::string& caption, const std::string& text) override;
     void showInformationMessage(const std::string& caption, const std::string& text) override;
+    // The same box with Yes and No and the question icon; true for Yes.
+    bool askYesNo(const std::string& caption, const std::string& text) override;
     // GetMessageW for all windows of the thread; each message goes to IsDialogMessageW of the
     // shown dialog first, and when that does not take it, to TranslateMessage and
     // DispatchMessageW; until the quit request, whose exit code it returns. After each message,
@@ -51,8 +53,9 @@ public:
     HWND getTopLevelWindow() const { return topLevel; }
 
 private:
-    // MessageBoxW with MB_OK and the given icon, keeping a pending quit request aside.
-    void showMessageBox(const std::string& caption, const std::string& text, unsigned icon);
+    // MessageBoxW with the given buttons and icon, keeping a pending quit request aside; the
+    // box's answer (IDOK, IDYES, IDNO, ...).
+    int showMessageBox(const std::string& caption, const std::string& text, unsigned style);
 
     HWND topLevel = nullptr;
 };
