@@ -5,10 +5,13 @@
 
 #include "filesystem/FileAccess.h"
 #include "launcher/DialogTemplates.h"
+#include "launcher/GuiText.h"
 #include "launcher/LaunchDialogHandler.h"
 #include "locale/GameLocaleManager.h"
 #include "locale/LocaleManager.h"
 #include "parser/StringConversion.h"
+
+#include <iterator>
 
 namespace tarnwick::check {
 
@@ -37,11 +40,14 @@ std::string substituteLocaleId(const std::string& line, const std::string& id)
 }
 
 // Keys the launcher asks for that have an English text of their own when a language lacks
-// them: the locked hint (also the text of both dialogs' hint line) and the question before the
-// defaults are restored.
+// them (the locked hint is also the text of both dialogs' hint line).
 bool hasEnglishFallback(const std::string& key)
 {
-    return key == "launcher_hint_locked" || key == "launcher_confirm_defaults";
+    for (const char* fallbackKey : launcher::keysWithEnglishFallback) {
+        if (key == fallbackKey)
+            return true;
+    }
+    return false;
 }
 
 // The keys every language's Gui bank needs: the window caption and the captions of the
@@ -64,7 +70,7 @@ std::set<std::string> launcherKeys(bool onlyOffered = true)
         }
     }
     if (!onlyOffered)
-        keys.insert("launcher_confirm_defaults");
+        keys.insert(std::begin(launcher::keysWithEnglishFallback), std::end(launcher::keysWithEnglishFallback));
     return keys;
 }
 

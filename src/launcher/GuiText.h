@@ -9,6 +9,14 @@ namespace tarnwick::launcher {
 // The marker a lookup of a missing key gives.
 constexpr const char* localizationMissing = "(LOCALIZATION MISSING)";
 
+// The keys whose texts the launcher replaces by English ones when the GUI bank lacks them
+// (the locked hint, the two error messages, the defaults question, the mod list's first entry,
+// the usage box): a game may leave them out.
+constexpr const char* keysWithEnglishFallback[] = {
+    "launcher_hint_locked", "launcher_error_start_failed", "launcher_error_save_failed",
+    "launcher_confirm_defaults", "launcher_no_mod", "launcher_usage",
+};
+
 // The GUI text of key; "(LOCALIZATION MISSING)" (and the lookup's log line) when the GUI bank
 // lacks it.
 std::string getGuiText(const std::string& key);
