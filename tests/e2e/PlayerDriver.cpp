@@ -588,21 +588,10 @@ bool clickAt(POINT point)
     return SendInput(3, inputs, sizeof(INPUT)) == 3;
 }
 
-} // namespace
-
-bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index)
+// The open list of a combo box: the visible "ComboLBox" window of the launcher's thread (the
+// combo box info message does not cross processes under Wine); null while none is shown.
+HWND openComboList(HWND combo)
 {
-    HWND combo = GetDlgItem(dialog, id);
-    if (combo == nullptr || !bringToForeground(topLevel, 5000))
-        return false;
-    RECT box{};
-    GetWindowRect(combo, &box);
-    if (!clickAt(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}))
-        return false;
-    if (!waitUntil(5000, [&] { return sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
-        return false;
-    // The open list: the visible "ComboLBox" window of the launcher's thread (the combo box
-    // info message does not cross processes under Wine).
     struct Search {
         HWND list = nullptr;
     } search;
@@ -618,18 +607,46 @@ bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index)
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (search.list == nullptr)
+    return search.list;
+}
+
+} // namespace
+
+bool pickComboEntryWithMouse(HWND topLevel, HWND dialog, int id, int index)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    if (combo == nullptr || !bringToForeground(topLevel, 5000))
         return false;
-    RECT item{};
-    if (sendMessage(search.list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
-        LB_ERR)
-        return false;
-    POINT center{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    ClientToScreen(search.list, &center);
-    Sleep(200);
-    if (!clickAt(center))
-        return false;
-    return waitUntil(5000, [&] { return sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; });
+    RECT box{};
+    GetWindowRect(combo, &box);
+    const POINT boxCenter{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    // A destroyed combo box (the pick restarted the launcher) counts as closed.
+    const auto dropped = [&] { return IsWindow(combo) && sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    // A click that the system delivers before the window is ready to take it is lost now and
+    // then under Wine: each step is tried again, from the state the combo box is in.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!dropped()) {
+            if (!clickAt(boxCenter))
+                return false;
+            if (!waitUntil(3000, dropped))
+                continue;
+        }
+        HWND list = nullptr;
+        if (!waitUntil(3000, [&] { return (list = openComboList(combo)) != nullptr; }))
+            continue;
+        RECT item{};
+        if (sendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+            LB_ERR)
+            continue;
+        POINT center{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(list, &center);
+        Sleep(200);
+        if (!clickAt(center))
+            return false;
+        if (waitUntil(5000, [&] { return !dropped(); }))
+            return true;
+    }
+    return false;
 }
 
 bool setKeyHeld(WORD virtualKey, bool down)
