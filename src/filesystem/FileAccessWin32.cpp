@@ -2,7 +2,6 @@
 #include "filesystem/FileAccess.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 #include <sys/stat.h>
 
 namespace tarnwick::filesystem::platform {
@@ -46,12 +45,13 @@ bool fileModifyTime(std::FILE* file, std::int64_t& seconds)
 
 bool pathExists(const std::string& path)
 {
-    return PathFileExistsA(path.c_str()) != FALSE;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool isDirectory(const std::string& path)
 {
-    return PathIsDirectoryA(path.c_str()) != FALSE;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::vector<DirEntry> findEntries(const std::string& query)

@@ -6,6 +6,7 @@
 
 #include "launcher/IDlgHandler.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,10 @@ public:
     // is shown (Tab, Shift+Tab, arrows, Enter for the default button, Esc for Cancel, Alt plus
     // a mnemonic).
     virtual int run() = 0;
+    // Has run() call task once, on its own thread, the first time it has nothing left to do:
+    // every message handled and every window painted. For work that the shown window does not
+    // need and that should not delay its first appearance.
+    virtual void runWhenIdle(std::function<void()> task) = 0;
 };
 
 } // namespace tarnwick::launcher

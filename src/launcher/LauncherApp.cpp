@@ -4,6 +4,7 @@
 #include "launcher/GameData.h"
 #include "launcher/GuiText.h"
 #include "launcher/LaunchDialogHandler.h"
+#include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
@@ -55,8 +56,13 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
     // Destroying the first pass's manager saves the base directory's option file.
     loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
 
-    if (mode == StartMode::dialog)
+    if (mode == StartMode::dialog) {
         window = std::make_unique<LauncherWindow>(backend);
+        // The speech and subtitle texts are read once the window is on the screen: on a
+        // thread of their own while the player looks at it, instead of competing with the
+        // building of the window for the processor.
+        backend.windows.runWhenIdle([] { game::getLocaleManager()->startRemainingBanksInBackground(); });
+    }
 }
 
 LauncherApp::~LauncherApp()

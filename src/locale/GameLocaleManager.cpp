@@ -29,10 +29,12 @@ GameLocaleManager::GameLocaleManager()
         setBank(BANK_SUBTITLES, getOptionInt(subtitleLanguageOptionId), "Subtitles");
         setBank(BANK_SPEECH, getOptionInt(speechLanguageOptionId), "Speech");
         // The dialogs show only Gui texts: the Speech and Subtitles banks (megabytes of text
-        // in a real game) are opened now and read on a thread of their own once the instance
-        // is made (see getLocaleManager), while the window is built. With banks of 2 MB and
-        // 4 MB, bench/startup_bench.cpp measured the start-up's main thread at 5 to 6 ms
-        // instead of 151 to 193 ms (the same as with the demo's small banks).
+        // in a real game) are opened now and read later, on a thread that the launcher starts
+        // once its window is up (startRemainingBanksInBackground), or on the first access to
+        // them. With banks of 2 MB and 4 MB, bench/startup_bench.cpp measured the start-up's
+        // main thread at 5 to 6 ms instead of 151 to 193 ms (the same as with the demo's small
+        // banks); read on a thread during the start-up instead, they still slowed the building
+        // of the window under Wine on two cores by about a third.
         loadFirstBanks(BANK_GUI + 1);
     } catch (const std::exception&) {
         util::Logger::getInstance().error(
@@ -84,7 +86,7 @@ GameLocaleManager* getLocaleManager()
     if (made->getResource(BANK_GUI) == nullptr)
         util::Logger::getInstance().error("Failed to load locale resource BANK_GUI");
     // The other two are reported once they are loaded.
-    made->loadRemainingBanksInBackground([made] {
+    made->whenRemainingBanksLoaded([made] {
         util::Logger& log = util::Logger::getInstance();
         if (made->getResource(BANK_SPEECH) == nullptr)
             log.error("Failed to load locale resource BANK_SPEECH");

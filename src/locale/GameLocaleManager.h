@@ -16,7 +16,8 @@ public:
     // (menu_language), bank 2 "Subtitles" in that of option 73 (subtitle_language), bank 1
     // "Speech" in that of option 71 (speech_language), and loads them: the Gui bank at once,
     // the other two in the two steps of loadFirstBanks (their files opened here, read when
-    // first asked for or on the thread that getLocaleManager starts). The options must be
+    // first asked for, or on a thread once startRemainingBanksInBackground is called, at the
+    // latest when the instance ends). The options must be
     // loaded; an option that does not exist counts as locale 0, and a value outside 0 to 15
     // leaves its bank without texts.
     GameLocaleManager();
@@ -33,8 +34,8 @@ public:
 
 // The process-wide instance, created (and loaded) by the first call with the option values
 // of that moment; each bank left without texts is then logged once ("Failed to load locale
-// resource BANK_GUI", "... BANK_SPEECH", "... BANK_SUBTITLES"; the last two once the thread
-// that reads those banks is done, so they may come after later lines of the caller). It lives
+// resource BANK_GUI", "... BANK_SPEECH", "... BANK_SUBTITLES"; the last two once those banks
+// are read, so they may come after later lines of the caller). It lives
 // until the process ends. Never null.
 GameLocaleManager* getLocaleManager();
 

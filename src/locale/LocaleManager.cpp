@@ -419,7 +419,7 @@ void LocaleManager::loadFileInto(int bank, const std::string& fileName, InputStr
     resource.set("PLATFORM", "WIN");
 }
 
-void LocaleManager::loadRemainingBanksInBackground(std::function<void()> done)
+void LocaleManager::whenRemainingBanksLoaded(std::function<void()> done)
 {
     if (!deferred || !remainingPending.load()) {
         if (done)
@@ -427,6 +427,21 @@ void LocaleManager::loadRemainingBanksInBackground(std::function<void()> done)
         return;
     }
     deferred->done = std::move(done);
+}
+
+void LocaleManager::loadRemainingBanksInBackground(std::function<void()> done)
+{
+    whenRemainingBanksLoaded(std::move(done));
+    startRemainingBanksInBackground();
+}
+
+void LocaleManager::startRemainingBanksInBackground()
+{
+    if (!deferred || !remainingPending.load())
+        return;
+    std::lock_guard<std::mutex> hold(deferred->joinLock);
+    if (deferred->loader.joinable() || !remainingPending.load())
+        return;
     try {
         deferred->loader = std::thread([this] {
             onBankLoader = true;
@@ -436,6 +451,14 @@ void LocaleManager::loadRemainingBanksInBackground(std::function<void()> done)
         // No thread: the work is done here.
         loadRemainingBanks();
     }
+}
+
+bool LocaleManager::hasUnstartedBanks()
+{
+    if (!deferred || !remainingPending.load())
+        return false;
+    std::lock_guard<std::mutex> hold(deferred->joinLock);
+    return remainingPending.load() && !deferred->loader.joinable();
 }
 
 void LocaleManager::finishLoading()

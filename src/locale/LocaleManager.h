@@ -74,9 +74,18 @@ public:
     // reference work and the log lines are those of loadResources; only the order of the log
     // lines may differ. Call them once, in this order, instead of loadResources; a thread that
     // cannot be started leaves the work to the calling thread.
+    // whenRemainingBanksLoaded names done without starting anything, for a caller that starts
+    // the thread later (startRemainingBanksInBackground) or never (finishLoading or the first
+    // access to a later bank then loads them, and calls done, on the calling thread).
+    // loadRemainingBanksInBackground(done) is the two at once.
     void loadFirstBanks(int count);
+    void whenRemainingBanksLoaded(std::function<void()> done);
+    void startRemainingBanksInBackground();
     void loadRemainingBanksInBackground(std::function<void()> done);
     void finishLoading();
+    // True while later banks wait for a start: neither a thread nor an access has begun
+    // loading them.
+    bool hasUnstartedBanks();
     // Loads all files that the bank configuration lists for bankName. A missing or empty
     // configuration logs "Failed to load locale main file data/locale/configuration.txt"; a
     // bank without a group there is left without a resource and nothing is logged.

@@ -60,6 +60,41 @@ TEST(LauncherArgumentsTest, FormsCaseAndUnknownArguments)
     }
 }
 
+// The system's splitting rules for a program's arguments, as a shortcut or a front end hands
+// them over.
+TEST(LauncherArgumentsTest, CommandLineSplitsAsTheSystemSplitsIt)
+{
+    const struct {
+        std::wstring line;
+        std::vector<std::wstring> arguments;
+    } cases[] = {
+        {L"", {}},
+        {L"launcher.exe", {}},
+        {L"launcher.exe   ", {}},
+        {L"launcher.exe -play", {L"-play"}},
+        {L"launcher.exe\t-play  \t /help ", {L"-play", L"/help"}},
+        // The program's name: quoted, it may hold spaces; a backslash there is no escape.
+        {L"\"C:\\Program Files\\Game\\launcher.exe\" -play", {L"-play"}},
+        {L"\"C:\\dir\\\" -play", {L"-play"}},
+        {L"\"unclosed name -play", {}},
+        // Quotes group and vanish; two quotes inside a quoted stretch are one.
+        {L"x \"a b\" c", {L"a b", L"c"}},
+        {L"x a\"b c\"d", {L"ab cd"}},
+        {L"x \"\"", {L""}},
+        {L"x \"a\"\"b\"", {L"a\"b"}},
+        {L"x \"open to the end", {L"open to the end"}},
+        // Backslashes: literal unless they precede a quote; there half of them stay, and an
+        // odd count keeps the quote itself.
+        {L"x a\\b\\\\c", {L"a\\b\\\\c"}},
+        {L"x a\\\"b", {L"a\"b"}},
+        {L"x a\\\\\"b c\"", {L"a\\b c"}},
+        {L"x a\\\\\\\"b", {L"a\\\"b"}},
+        {L"x \"trailing\\\\\"", {L"trailing\\"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitCommandLine(c.line), c.arguments) << std::string(c.line.begin(), c.line.end());
+}
+
 TEST(LauncherArgumentsTest, HelpWinsAndShiftKeepsTheDialog)
 {
     LauncherArguments play;

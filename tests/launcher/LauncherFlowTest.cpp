@@ -6,6 +6,7 @@
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/headless/HeadlessBackend.h"
+#include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 
@@ -92,6 +93,28 @@ TEST_F(LauncherFlowTest, StartUpShowsTheLaunchDialogFilledFromTheOptions)
     EXPECT_EQ(backend.control(launch, 1)->text, "EN launcher_launch");
     EXPECT_EQ(backend.control(launch, 3)->text, "EN launcher_update");
     EXPECT_EQ(backend.getWindows().run(), -1) << "nothing asked the loop to end";
+}
+
+// The speech and subtitle texts wait until the window is up and the loop has nothing else to
+// do, so that reading them cannot slow the building of the window; then they arrive as ever.
+TEST_F(LauncherFlowTest, SpeechAndSubtitleTextsAreReadOnceTheLoopIsIdle)
+{
+    writeGameDirectory(base(), languagesEn);
+    startLauncher();
+    game::GameLocaleManager* texts = game::getLocaleManager();
+    EXPECT_TRUE(texts->hasUnstartedBanks());
+
+    bool idleAfterAction = false;
+    backend.getWindows().post([&] { idleAfterAction = texts->hasUnstartedBanks(); });
+    EXPECT_EQ(backend.getWindows().run(), -1);
+    EXPECT_TRUE(idleAfterAction) << "a queued action runs before the loop counts as idle";
+    EXPECT_FALSE(texts->hasUnstartedBanks());
+    texts->finishLoading();
+    const char* text = nullptr;
+    ASSERT_TRUE(texts->getText(game::BANK_SPEECH, "speech_hello", text));
+    EXPECT_STREQ(text, "hello");
+    ASSERT_TRUE(texts->getText(game::BANK_SUBTITLES, "subtitle_hello", text));
+    EXPECT_STREQ(text, "hello");
 }
 
 TEST_F(LauncherFlowTest, LaunchWithoutModStartsTheGameWithoutArguments)

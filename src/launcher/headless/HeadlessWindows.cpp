@@ -185,13 +185,29 @@ bool HeadlessWindowSystem::askYesNo(const std::string& caption, const std::strin
 
 int HeadlessWindowSystem::run()
 {
-    while (!quitPosted && !queue.empty()) {
+    while (!quitPosted) {
+        if (queue.empty()) {
+            if (idleTasks.empty())
+                break;
+            std::vector<std::function<void()>> tasks;
+            tasks.swap(idleTasks);
+            for (std::function<void()>& task : tasks) {
+                if (task)
+                    task();
+            }
+            continue;
+        }
         std::function<void()> action = std::move(queue.front());
         queue.pop_front();
         if (action)
             action();
     }
     return quitPosted ? exitCode : -1;
+}
+
+void HeadlessWindowSystem::runWhenIdle(std::function<void()> task)
+{
+    idleTasks.push_back(std::move(task));
 }
 
 void HeadlessWindowSystem::postQuit(int code)

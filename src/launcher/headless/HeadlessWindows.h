@@ -138,9 +138,11 @@ public:
     bool askYesNo(const std::string& caption, const std::string& text) override;
     void setQuestionAnswer(bool yes) { questionAnswer = yes; }
     // Runs the posted actions in order until a quit request has been posted (the action that
-    // posted it completes first) or no action is left. Returns the quit request's exit code,
-    // or -1 when the queue ran dry without one.
+    // posted it completes first) or no action is left; each time the queue runs dry, the
+    // tasks given to runWhenIdle run first (and what they post after them). Returns the quit
+    // request's exit code, or -1 when the queue ran dry without one.
     int run() override;
+    void runWhenIdle(std::function<void()> task) override;
 
     // The quit request (PostQuitMessage). The first request's exit code is kept.
     void postQuit(int exitCode);
@@ -179,6 +181,7 @@ private:
     std::vector<HeadlessMessageBox> messageBoxes;
     bool questionAnswer = false;
     std::deque<std::function<void()>> queue;
+    std::vector<std::function<void()>> idleTasks;
     bool quitPosted = false;
     int exitCode = 0;
     DialogHandle focusDialog = nullptr;

@@ -283,6 +283,10 @@ Win32ControlBackend::~Win32ControlBackend()
 
 void Win32ControlBackend::setAccessibleDescription(void* control, const std::string& text)
 {
+    // Nothing was ever described before the service exists, so there is nothing to clear; the
+    // start-up (every control's lock state shown, most of them free) then never pays for COM.
+    if (text.empty() && !propertyServiceTried)
+        return;
     if (!propertyServiceTried) {
         propertyServiceTried = true;
         // S_FALSE: already initialised on this thread, which still needs its own uninitialise.

@@ -4,10 +4,10 @@
 #include "support/HiddenCommand.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 
 namespace tarnwick::launcher::win32 {
 
@@ -22,12 +22,37 @@ static_assert(sizeof(DEVMODEA) >= displayModeRecordSize, "DEVMODEA smaller than 
 
 constexpr DWORD executablePathBuffer = 1024;
 
+using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+
+// ShellExecuteA from the system folder's shell library, loaded at the first use and kept. The
+// launcher does not import the library: loading it (and the libraries it pulls in) at every start
+// would cost the start-up a large share of its time, while only Play and the editor buttons need
+// it. The full path keeps a library of the same name in the game's folder from being loaded.
+ShellExecuteFunction shellExecute()
+{
+    static const ShellExecuteFunction function = [] {
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return ShellExecuteFunction{};
+        const std::wstring path = std::wstring(folder, length) + L"\\shell32.dll";
+        HMODULE library = LoadLibraryW(path.c_str());
+        if (library == nullptr)
+            return ShellExecuteFunction{};
+        return reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(library, "ShellExecuteA")));
+    }();
+    return function;
+}
+
 } // namespace
 
 bool Win32Shell::execute(const std::string& file, const std::string& arguments)
 {
-    HINSTANCE result = ShellExecuteA(nullptr, nullptr, file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
-                                     nullptr, SW_SHOWNORMAL);
+    const ShellExecuteFunction execute = shellExecute();
+    if (execute == nullptr)
+        return false;
+    HINSTANCE result =
+        execute(nullptr, nullptr, file.c_str(), arguments.empty() ? nullptr : arguments.c_str(), nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

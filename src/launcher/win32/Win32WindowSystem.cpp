@@ -205,7 +205,20 @@ int Win32WindowSystem::run()
     // the loop still ends on it rather than spinning. The dialogs are Unicode windows and the
     // dialog manager is asked in its Unicode form, so messages are fetched and dispatched as
     // Unicode too (an ANSI fetch would hand it character messages in the ANSI code page).
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (true) {
+        // Nothing queued, nothing left to paint (a pending paint is a message here too): the
+        // window is complete on the screen, and the idle tasks run.
+        if (!idleTasks.empty() && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+            std::vector<std::function<void()>> tasks;
+            tasks.swap(idleTasks);
+            for (std::function<void()>& task : tasks) {
+                if (task)
+                    task();
+            }
+            continue;
+        }
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
         // The shown dialog's keyboard handling first: Tab, Shift+Tab, arrows, Enter, Esc and
         // Alt plus a mnemonic. It translates and dispatches every message it takes.
         HWND dialog = findShownDialog(topLevel);
@@ -216,6 +229,11 @@ int Win32WindowSystem::run()
         keepFocusInShownDialog(topLevel);
     }
     return static_cast<int>(message.wParam);
+}
+
+void Win32WindowSystem::runWhenIdle(std::function<void()> task)
+{
+    idleTasks.push_back(std::move(task));
 }
 
 } // namespace tarnwick::launcher::win32

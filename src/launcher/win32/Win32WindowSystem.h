@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 namespace tarnwick::launcher::win32 {
 
 // The window procedure of "editor window": answers WM_DESTROY with PostQuitMessage(0) and
@@ -49,6 +52,7 @@ public:
     // a focus that no control holds any more (while the window is active) goes back into the
     // shown dialog.
     int run() override;
+    void runWhenIdle(std::function<void()> task) override;
 
     HWND getTopLevelWindow() const { return topLevel; }
 
@@ -58,6 +62,7 @@ private:
     int showMessageBox(const std::string& caption, const std::string& text, unsigned style);
 
     HWND topLevel = nullptr;
+    std::vector<std::function<void()>> idleTasks;
 };
 
 } // namespace tarnwick::launcher::win32

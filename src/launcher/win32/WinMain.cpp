@@ -1,12 +1,12 @@
 // The entry point of velmora_launcher.exe: names the log, runs the launcher on the Win32 back
 // end with the command line's arguments (CommandLine.h) until a quit request, and returns 0 (1
 // when the game's data was not found).
+#include "launcher/CommandLine.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/win32/Win32Backend.h"
 #include "support/Logger.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <exception>
 #include <string>
@@ -14,24 +14,19 @@
 
 namespace {
 
-// The arguments after the program's name, split by the system's own rules and in UTF-8.
+// The arguments after the program's name, split by the system's rules and in UTF-8.
 std::vector<std::string> commandLineArguments()
 {
     std::vector<std::string> arguments;
-    int count = 0;
-    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (words == nullptr)
-        return arguments;
-    for (int i = 1; i < count; ++i) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, words[i], -1, nullptr, 0, nullptr, nullptr);
+    for (const std::wstring& word : tarnwick::launcher::splitCommandLine(GetCommandLineW())) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, word.c_str(), -1, nullptr, 0, nullptr, nullptr);
         std::string argument(bytes > 0 ? static_cast<std::size_t>(bytes) : 0u, '\0');
         if (bytes > 0)
-            WideCharToMultiByte(CP_UTF8, 0, words[i], -1, &argument[0], bytes, nullptr, nullptr);
+            WideCharToMultiByte(CP_UTF8, 0, word.c_str(), -1, &argument[0], bytes, nullptr, nullptr);
         if (!argument.empty())
             argument.pop_back(); // the terminating NUL
         arguments.push_back(argument);
     }
-    LocalFree(words);
     return arguments;
 }
 
