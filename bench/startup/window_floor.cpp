@@ -1,11 +1,11 @@
 // The window floor of the Wine start-up benchmark: the launcher's windows and nothing else. It
 // is built from the launcher's own resources (both dialog templates, logo, icon and manifest,
 // hence the same common controls) and assembles them as the launcher does: the top-level window
-// of the same class style, frame style and size, shown and focused at once; the launch dialog and
-// the advanced dialog created hidden as its children, with a dialog procedure that behaves as the
+// of the same class style, frame style and size, created hidden; the launch dialog and the
+// advanced dialog created hidden as its children, with a dialog procedure that behaves as the
 // launcher's (no focus set at WM_INITDIALOG, the dialogs stretched to the client area on WM_SIZE);
-// the window fitted to the launch dialog; the launch dialog shown, its default button focused and
-// the keyboard cues on. No game data is read and no control is filled or localized, so its
+// the window fitted to the launch dialog, then captioned, shown and focused; the launch dialog
+// shown, its default button focused and the keyboard cues on. No game data is read and no control is filled or localized, so its
 // start-up is what these windows cost, and the launcher's time above it is what the launcher
 // itself adds.
 #include <windows.h>
@@ -64,10 +64,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     rect.right = rect.left + 410;
     rect.bottom = rect.top + 345;
     AdjustWindowRectEx(&rect, WS_POPUP | style, FALSE, 0);
-    HWND top = CreateWindowExW(0, L"window floor", L"Window floor", style, rect.left, rect.top, rect.right - rect.left,
+    HWND top = CreateWindowExW(0, L"window floor", L"", style, rect.left, rect.top, rect.right - rect.left,
                                rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
-    ShowWindow(top, SW_SHOWNORMAL);
-    SetFocus(top);
 
     HWND launch = CreateDialogParamW(instance, MAKEINTRESOURCEW(102), top, dialogProc,
                                      reinterpret_cast<LPARAM>(&initialised[0]));
@@ -81,6 +79,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     const int height = (dialog.bottom - dialog.top) + (outer.bottom - outer.top) - client.bottom;
     MoveWindow(top, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width,
                height, TRUE);
+    SetWindowTextW(top, L"Window floor");
+    ShowWindow(top, SW_SHOWNORMAL);
+    SetFocus(top);
     ShowWindow(launch, SW_SHOW);
     // The launcher then gives the focus to the default button and shows the keyboard cues.
     const LRESULT defaultId = SendMessageW(launch, DM_GETDEFID, 0, 0);

@@ -44,8 +44,18 @@ public:
     // normal, fixed style (caption, system menu, minimize box) or standard overlapped, requested
     // client size centred on the screen; it gets the keyboard focus. Its destruction (closing it)
     // posts a quit request with exit code 0. Returns false when the window cannot be created.
+    // A window made by prepareTopLevelWindow is not made again: it gets the caption and is shown.
     virtual bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
                                       bool fixedStyle, int width, int height) = 0;
+    // Creates the top-level window hidden and without a caption (the same icon, frame style and
+    // size as createTopLevelWindow), so that a start-up can build its windows while its data is
+    // still being read; createTopLevelWindow later captions and shows it, and
+    // discardTopLevelWindow ends it unseen. Returns false when the window cannot be created.
+    virtual bool prepareTopLevelWindow(int iconId, bool maximise, bool fixedStyle, int width, int height) = 0;
+    // Destroys a prepared window that was never shown, without a quit request, together with
+    // its dialogs (whose IDlgWindow objects must be released first). Message boxes are then
+    // owned by no window. Does nothing once the window has been shown.
+    virtual void discardTopLevelWindow() = 0;
     // Creates a hidden modeless dialog from template templateId as a child of the top-level
     // window. The dialog procedure delivers msg::initDialog during creation, anchors it on
     // msg::size, and passes every message to handler (not owned; it must outlive the dialog).

@@ -139,10 +139,6 @@ std::string LaunchDialogHandler::buildGameArguments(const std::string& modFolder
 std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                                  SecondParam /*second*/)
 {
-    const LaunchState state{game::getModManager().getActiveModIndex(), game::getOptionInt(game::menuLanguageOptionId),
-                            game::getOptionInt(game::speechLanguageOptionId),
-                            game::getOptionInt(game::subtitleLanguageOptionId)};
-
     if (message == msg::showWindow) {
         settings.load();
         initControls(dialog);
@@ -159,6 +155,11 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
     if (message != msg::command || ending)
         return 0;
 
+    // Read when a command arrives, not before: the dialog is created before the options are
+    // loaded, and its other messages must not load them.
+    const LaunchState state{game::getModManager().getActiveModIndex(), game::getOptionInt(game::menuLanguageOptionId),
+                            game::getOptionInt(game::speechLanguageOptionId),
+                            game::getOptionInt(game::subtitleLanguageOptionId)};
     switch (loWord(first)) {
     case L::play:
         onLaunchOrConfirm(dialog, state);

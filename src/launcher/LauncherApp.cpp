@@ -43,10 +43,16 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
     mode = chooseStartMode(parsed, parsed.play && !parsed.help && backend.shell.isShiftKeyDown());
 
     mountGameData();
+    // The window is built unseen while the packages' indexes are made on their threads: its
+    // windows need no game data, and the first lookup below waits for the indexes it reaches.
+    if (mode == StartMode::dialog)
+        window = std::make_unique<LauncherWindow>(backend);
     // Checked before the options are loaded: the first pass would save an option file (and
     // make its folder) in a directory that is not a game's.
     gameDataFound = findGameData();
     if (!gameDataFound) {
+        window.reset();
+        backend.windows.discardTopLevelWindow();
         // The usage is shown all the same, in English.
         if (mode == StartMode::help)
             return;
@@ -56,8 +62,8 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
     // Destroying the first pass's manager saves the base directory's option file.
     loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
 
-    if (mode == StartMode::dialog) {
-        window = std::make_unique<LauncherWindow>(backend);
+    if (window) {
+        window->show();
         // The speech and subtitle texts are read once the window is on the screen: on a
         // thread of their own while the player looks at it, instead of competing with the
         // building of the window for the processor.

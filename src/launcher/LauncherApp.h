@@ -19,14 +19,16 @@ namespace tarnwick::launcher {
 class LauncherApp {
 public:
     // The start-up sequence: mounts the game directory (priority 999) and "data1.vdz" to
-    // "data4.vdz" (priorities 1 to 4); loads the options, keeps the three language options,
-    // destroys the option manager (which saves) and the value store; enters the active mod's
-    // folder (a folder that cannot be entered deactivates the mod); loads the options again
-    // and writes the three languages back; assembles the LauncherWindow on the back end.
-    // Missing option or locale files give defaults. When neither "data/locale/locales.txt"
-    // nor "data/misc/launcher_conf.txt" is found once the packages are mounted, the launcher
-    // was started outside a game directory: it shows an error box naming the current
-    // directory and stops there, loading no options, making no window, writing no file.
+    // "data4.vdz" (priorities 1 to 4); builds the LauncherWindow unseen (it reads no data, so
+    // this overlaps the indexing of large packages); loads the options, keeps the three
+    // language options, destroys the option manager (which saves) and the value store; enters
+    // the active mod's folder (a folder that cannot be entered deactivates the mod); loads the
+    // options again and writes the three languages back; shows the window, and once the loop
+    // is idle starts reading the speech and subtitle texts. Missing option or locale files give
+    // defaults. When neither "data/locale/locales.txt" nor "data/misc/launcher_conf.txt" is
+    // found once the packages are mounted, the launcher was started outside a game directory:
+    // it discards the unseen window, shows an error box naming the current directory and
+    // stops there, loading no options, showing no window, writing no file.
     // arguments (without the program name) choose the start mode (CommandLine.h; the Shift key
     // is read from the shell): for play and help the window is never made. Help shows no
     // missing-data box: without game data its text is the English one.

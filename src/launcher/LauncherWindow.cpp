@@ -19,21 +19,27 @@ constexpr int requestedClientHeight = 345;
 
 LauncherWindow::LauncherWindow(const LauncherBackend& backend) : backend(backend)
 {
-    caption = getGuiText("launcher_window_caption");
-    backend.windows.createTopLevelWindow(caption, launcherIconId, false, true, requestedClientWidth,
-                                         requestedClientHeight);
+    backend.windows.prepareTopLevelWindow(launcherIconId, false, true, requestedClientWidth, requestedClientHeight);
 
     launchHandler = std::make_unique<LaunchDialogHandler>(backend.controls, backend.shell);
-    launchHandler->getSettings().load();
     launchHandler->setWindow(this);
     launchDialog = backend.windows.createDialog(launchDialogTemplateId, anchorBoth, *launchHandler);
 
     advancedHandler = std::make_unique<AdvancedDialogHandler>(backend.controls);
     advancedHandler->setWindow(this);
     advancedDialog = backend.windows.createDialog(advancedDialogTemplateId, anchorBoth, *advancedHandler);
+}
 
+void LauncherWindow::show()
+{
+    caption = getGuiText("launcher_window_caption");
+    launchHandler->getSettings().load();
     if (launchDialog) {
         backend.windows.fitToDialog(launchDialog->getWidth(), launchDialog->getHeight());
+    }
+    backend.windows.createTopLevelWindow(caption, launcherIconId, false, true, requestedClientWidth,
+                                         requestedClientHeight);
+    if (launchDialog) {
         launchDialog->show();
         launchDialog->focusFirstControl();
     }

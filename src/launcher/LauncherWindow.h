@@ -41,14 +41,18 @@ class AdvancedDialogHandler;
 
 class LauncherWindow : public ILauncherWindow {
 public:
-    // Assembles the window, in this order: the GUI text of "launcher_window_caption" (the first
-    // text lookup, which creates the locale manager); the top-level window with that caption,
-    // icon 114, not maximised, fixed style, client size 410 x 345; the launch dialog's handler,
-    // which loads its settings, and its dialog on template 102; the advanced dialog's handler
-    // and its dialog on template 107 (settings loaded on its first show); fitToDialog with the
-    // launch dialog's outer size; the launch dialog shown, with the focus on its first control. A dialog the back end cannot create
-    // stays absent; showing or hiding it then does nothing.
+    // Builds the window unseen, with nothing read from the game's data, so that it can be done
+    // while the packages are still being indexed: the top-level window prepared (hidden, icon
+    // 114, not maximised, fixed style, client size 410 x 345); the launch dialog's handler and
+    // its dialog on template 102; the advanced dialog's handler and its dialog on template 107.
+    // A dialog the back end cannot create stays absent; showing or hiding it then does nothing.
     explicit LauncherWindow(const LauncherBackend& backend);
+    // Shows it, once the options are loaded, in this order: the GUI text of
+    // "launcher_window_caption" (the first text lookup, which creates the locale manager); the
+    // launch dialog's settings loaded; fitToDialog with the launch dialog's outer size; the
+    // top-level window captioned and shown; the launch dialog shown (its handler fills it), with
+    // the focus on its first control. The advanced dialog loads its settings on its first show.
+    void show();
     // Releases the advanced dialog and its handler, then the launch dialog and its handler.
     ~LauncherWindow() override;
 

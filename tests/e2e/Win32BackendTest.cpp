@@ -601,6 +601,47 @@ TEST_F(Win32Windows, MessageLoopEndsOnTheQuitRequestOfTheDestroyedWindow)
     EXPECT_FALSE(IsWindow(window));
 }
 
+// The start-up builds its window unseen while it reads the game's data: discarded then (no game
+// data), it asks nothing of the loop and takes its dialogs with it; captioned and shown, it is
+// the same window, and closing it ends the loop; the idle task runs once everything is painted.
+TEST_F(Win32Windows, APreparedWindowIsDiscardedUnseenOrShownAsTheSameWindow)
+{
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    HWND unseen = windows.getTopLevelWindow();
+    ASSERT_NE(unseen, nullptr);
+    EXPECT_FALSE(IsWindowVisible(unseen));
+    std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
+    ASSERT_NE(dialog, nullptr);
+    HWND child = static_cast<HWND>(dialog->getHandle());
+    dialog.reset();
+    windows.discardTopLevelWindow();
+    EXPECT_EQ(windows.getTopLevelWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(unseen));
+    EXPECT_FALSE(IsWindow(child));
+    MSG quit{};
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a discarded window ends nothing";
+
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    HWND prepared = windows.getTopLevelWindow();
+    ASSERT_TRUE(windows.createTopLevelWindow("Shown \xE2\x80\x93 Test", launcherIconId, false, true, 410, 345));
+    EXPECT_EQ(windows.getTopLevelWindow(), prepared);
+    EXPECT_TRUE(IsWindowVisible(prepared));
+    wchar_t caption[64] = {};
+    GetWindowTextW(prepared, caption, 64);
+    EXPECT_STREQ(caption, L"Shown \u2013 Test");
+    windows.discardTopLevelWindow();
+    EXPECT_TRUE(IsWindow(prepared)) << "a shown window is not discarded";
+
+    bool idleRan = false;
+    windows.runWhenIdle([&] {
+        idleRan = true;
+        PostMessageW(prepared, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(windows.run(), 0);
+    EXPECT_TRUE(idleRan);
+    EXPECT_FALSE(IsWindow(prepared));
+}
+
 TEST_F(Win32Windows, ErrorBoxStaysOpenWhileAQuitRequestIsPendingAndTheRequestSurvives)
 {
     ASSERT_TRUE(windows.createTopLevelWindow("Quit Test", launcherIconId, false, true, 410, 345));

@@ -98,6 +98,7 @@ struct HeadlessTopLevelWindow {
     int x = 0, y = 0;                   // outer position on the desktop
     int clientWidth = 0, clientHeight = 0;
     bool hasFocus = false;
+    bool shown = false; // prepared windows are hidden until createTopLevelWindow
 };
 
 struct HeadlessMessageBox {
@@ -123,6 +124,9 @@ public:
 
     bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise, bool fixedStyle,
                               int width, int height) override;
+    bool prepareTopLevelWindow(int iconId, bool maximise, bool fixedStyle, int width, int height) override;
+    // Forgets a prepared window that was never shown (created is false again).
+    void discardTopLevelWindow() override;
     // Null for a template id that DialogTemplates.h does not define.
     std::unique_ptr<IDlgWindow> createDialog(int templateId, AnchorMode anchorMode,
                                              IDlgHandler& handler) override;

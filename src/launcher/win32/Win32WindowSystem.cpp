@@ -37,6 +37,9 @@ bool registerWindowClass(HINSTANCE module, int iconId)
 // The window property that keeps the control which had the focus when the window was
 // deactivated.
 const wchar_t* const savedFocusProperty = L"VelmoraLauncherFocus";
+// Set on the window once it has been shown: only then does its destruction end the launcher (a
+// prepared window discarded unseen does not).
+const wchar_t* const shownProperty = L"VelmoraLauncherShown";
 
 // Gives the focus back to the shown dialog when the top-level window receives it (activation,
 // the end of a message box): to the control that had it before, if that one can still take it,
@@ -87,7 +90,8 @@ LRESULT CALLBACK launcherWindowProc(HWND window, UINT message, WPARAM first, LPA
     switch (message) {
     case WM_DESTROY:
         RemovePropW(window, savedFocusProperty);
-        PostQuitMessage(0);
+        if (RemovePropW(window, shownProperty) != nullptr)
+            PostQuitMessage(0);
         break;
     case WM_ACTIVATE:
         if (LOWORD(first) == WA_INACTIVE) {
@@ -105,9 +109,10 @@ LRESULT CALLBACK launcherWindowProc(HWND window, UINT message, WPARAM first, LPA
     return DefWindowProcW(window, message, first, second);
 }
 
-bool Win32WindowSystem::createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
-                                             bool fixedStyle, int width, int height)
+bool Win32WindowSystem::prepareTopLevelWindow(int iconId, bool maximise, bool fixedStyle, int width, int height)
 {
+    if (topLevel != nullptr && IsWindow(topLevel) != FALSE)
+        return true;
     HINSTANCE module = GetModuleHandleW(nullptr);
     if (!registerWindowClass(module, iconId))
         return false;
@@ -122,15 +127,33 @@ bool Win32WindowSystem::createTopLevelWindow(const std::string& caption, int ico
     rect.bottom = rect.top + height;
     AdjustWindowRectEx(&rect, measuringStyle, FALSE, 0);
 
-    const std::wstring wideCaption = widen(caption);
-    topLevel = CreateWindowExW(0, windowClassName, wideCaption.c_str(),
-                               fixedStyle ? fixedWindowStyle : WS_OVERLAPPEDWINDOW, rect.left, rect.top,
-                               rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, module, this);
-    if (topLevel == nullptr)
+    topLevel = CreateWindowExW(0, windowClassName, L"", fixedStyle ? fixedWindowStyle : WS_OVERLAPPEDWINDOW, rect.left,
+                               rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, module, this);
+    showMaximised = maximise;
+    topLevelShown = false;
+    return topLevel != nullptr;
+}
+
+bool Win32WindowSystem::createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
+                                             bool fixedStyle, int width, int height)
+{
+    if (!prepareTopLevelWindow(iconId, maximise, fixedStyle, width, height))
         return false;
-    ShowWindow(topLevel, maximise ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    const std::wstring wideCaption = widen(caption);
+    SetWindowTextW(topLevel, wideCaption.c_str());
+    SetPropW(topLevel, shownProperty, topLevel);
+    topLevelShown = true;
+    ShowWindow(topLevel, showMaximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     SetFocus(topLevel);
     return true;
+}
+
+void Win32WindowSystem::discardTopLevelWindow()
+{
+    if (topLevel == nullptr || topLevelShown)
+        return;
+    DestroyWindow(topLevel);
+    topLevel = nullptr;
 }
 
 std::unique_ptr<IDlgWindow> Win32WindowSystem::createDialog(int templateId, AnchorMode anchorMode,

@@ -32,6 +32,8 @@ public:
     // window cannot be created; dialogs created afterwards then have no parent.
     bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise, bool fixedStyle, int width,
                               int height) override;
+    bool prepareTopLevelWindow(int iconId, bool maximise, bool fixedStyle, int width, int height) override;
+    void discardTopLevelWindow() override;
     // Null when the module has no such template or the dialog cannot be created.
     std::unique_ptr<IDlgWindow> createDialog(int templateId, AnchorMode anchorMode, IDlgHandler& handler) override;
     // Gives the top-level window an outer size of width x height plus its frame and centres it
@@ -62,6 +64,8 @@ private:
     int showMessageBox(const std::string& caption, const std::string& text, unsigned style);
 
     HWND topLevel = nullptr;
+    bool topLevelShown = false;
+    bool showMaximised = false;
     std::vector<std::function<void()>> idleTasks;
 };
 
