@@ -9,7 +9,8 @@
 // sequence, including the wait for every archive index; thread figures show how much of it
 // ran on the thread that builds the window. A warm figure (the sequence repeated inside one
 // process, caches and memory reused) is printed beside it, and the processor time of the whole
-// process once the text banks that the locale manager reads on a thread of its own are in.
+// process once the text banks that the locale manager reads on a thread of its own, started
+// when the message loop first goes idle, are in.
 //
 // Run: cmake --preset release && cmake --build --preset release --target bench_startup_bench
 //      && build/release/bench/bench_startup_bench [--runs N] [--idle-seconds S] [--games DIR]
@@ -264,7 +265,7 @@ struct StartupSample {
     double processCpu = 0; // every thread, entering main to the end of the sequence
     double mainCpu = 0;    // the thread that runs the sequence
     double wall = 0;
-    double allWork = 0;    // every thread, once the text banks read in the background are in too
+    double allWork = 0;    // every thread, once the text banks read after the start-up are in too
 };
 
 // Runs the sequence in the current directory and waits until every package can answer.
@@ -279,6 +280,9 @@ StartupSample runStartup(double processCpuStart, double mainCpuStart, std::chron
         sample.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         sample.processCpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
         sample.mainCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
+        // As the launcher's loop does once its window is up: the idle task starts reading the
+        // speech and subtitle banks on their thread; then wait for them.
+        backend.getWindows().run();
         game::getLocaleManager()->finishLoading();
         sample.allWork = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
     }
@@ -430,7 +434,7 @@ int main(int argc, char** argv)
         game.warm = std::atof(runChild(self, game.dir, "warm", 0).c_str());
     for (const Game& game : list) {
         std::printf("  %-6s start-up CPU (all threads) %7.2f ms   [main thread %7.2f ms, elapsed %7.2f ms]   warm "
-                    "in-process %7.2f ms   with the banks read in the background %7.2f ms\n",
+                    "in-process %7.2f ms   with the banks read once idle %7.2f ms\n",
                     game.label, median(game.processCpu), median(game.mainCpu), median(game.wall), game.warm,
                     median(game.allWork));
     }

@@ -30,8 +30,9 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 cxx=x86_64-w64-mingw32-g++-posix
 windres=x86_64-w64-mingw32-windres
+strip=x86_64-w64-mingw32-strip
 
-for tool in cmake ninja "$cxx" "$windres" "$wine" Xvfb; do
+for tool in cmake ninja "$cxx" "$windres" "$strip" "$wine" Xvfb; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "startup_wine: $tool is missing; run: bash scripts/setup-deps.sh" >&2
     exit 1
@@ -49,9 +50,10 @@ fi
 launcher="${STARTUP_LAUNCHER:-$root/build/win64/demo-game/velmora_launcher.exe}"
 
 mkdir -p "$out/bare"
-# The launcher is a static release build for the GUI subsystem; the bare program gets the same.
+# The launcher is a static release build for the GUI subsystem; the bare program and the window
+# floor get the same (and are stripped too, like the launcher's copies below).
 "$windres" -O coff "$root/bench/startup/bare_dialog.rc" -o "$out/bare/bare_dialog.res"
-"$cxx" -O2 -static -mwindows -o "$out/bare/bare_dialog.exe" "$root/bench/startup/bare_dialog.cpp" "$out/bare/bare_dialog.res"
+"$cxx" -O2 -static -s -mwindows -o "$out/bare/bare_dialog.exe" "$root/bench/startup/bare_dialog.cpp" "$out/bare/bare_dialog.res"
 # The window floor: the launcher's windows from its own resources (configured by the win64
 # preset), without the launcher's work.
 mkdir -p "$out/floor"
@@ -61,12 +63,13 @@ if [ ! -f "$root/build/win64/resources/launcher.manifest" ]; then
 fi
 "$windres" -O coff -I "$root/build/win64/resources" -I "$root/resources/art" -I "$root/resources" \
   "$root/resources/launcher.rc" -o "$out/floor/window_floor.res"
-"$cxx" -O2 -static -mwindows -o "$out/floor/window_floor.exe" "$root/bench/startup/window_floor.cpp" "$out/floor/window_floor.res"
+"$cxx" -O2 -static -s -mwindows -o "$out/floor/window_floor.exe" "$root/bench/startup/window_floor.cpp" "$out/floor/window_floor.res"
 "$cxx" -O2 -static -o "$out/startup_driver.exe" "$root/bench/startup/startup_driver.cpp"
 
 "$root/build/release/bench/bench_startup_bench" --prepare "$out/games"
+# The launcher as it ships: stripped, as the package and `cmake --install --strip` have it.
 for game in demo 4x50k banks; do
-  cp "$launcher" "$out/games/$game/velmora_launcher.exe"
+  "$strip" -o "$out/games/$game/velmora_launcher.exe" "$launcher"
 done
 
 export WINEPREFIX="${STARTUP_WINEPREFIX:-$out/prefix}"
