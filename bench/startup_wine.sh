@@ -63,7 +63,8 @@ if [ ! -f "$root/build/win64/resources/launcher.manifest" ]; then
 fi
 "$windres" -O coff -I "$root/build/win64/resources" -I "$root/resources/art" -I "$root/resources" \
   "$root/resources/launcher.rc" -o "$out/floor/window_floor.res"
-"$cxx" -O2 -static -s -mwindows -o "$out/floor/window_floor.exe" "$root/bench/startup/window_floor.cpp" "$out/floor/window_floor.res"
+"$cxx" -O2 -static -s -mwindows -o "$out/floor/window_floor.exe" "$root/bench/startup/window_floor.cpp" "$out/floor/window_floor.res" \
+  -lcomctl32 -lole32
 "$cxx" -O2 -static -o "$out/startup_driver.exe" "$root/bench/startup/startup_driver.cpp"
 
 "$root/build/release/bench/bench_startup_bench" --prepare "$out/games"

@@ -5,10 +5,20 @@
 // advanced dialog created hidden as its children, with a dialog procedure that behaves as the
 // launcher's (no focus set at WM_INITDIALOG, the dialogs stretched to the client area on WM_SIZE);
 // the window fitted to the launch dialog, then captioned, shown and focused; the launch dialog
-// shown, its default button focused and the keyboard cues on. No game data is read and no control is filled or localized, so its
-// start-up is what these windows cost, and the launcher's time above it is what the launcher
-// itself adds.
+// shown, its default button focused and the keyboard cues on. No game data is read and no control
+// is filled or localized, so its start-up is what these windows cost, and the launcher's time
+// above it is what the launcher itself adds.
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+// The launcher links the common controls library (for its tooltips) and COM (for the accessible
+// descriptions of locked controls), so both are loaded with it before its first line runs; the
+// floor links them the same way. Loaded instead when the first dialog needs its controls (as a
+// program that links neither gets them), they made the same windows about 15% slower under Wine.
+// A table with external linkage, so that neither the compiler nor the linker drops the imports.
+void* linkedLikeTheLauncher[] = {reinterpret_cast<void*>(&InitCommonControlsEx),
+                                 reinterpret_cast<void*>(&CoInitializeEx)};
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
 
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tarnwick::launcher {
@@ -27,6 +31,36 @@ private:
     std::string caption;
 };
 
+// Runs work on a thread of its own while this thread runs alongside, and returns once both
+// are done; an exception of work is thrown here. Without a thread, work runs first.
+void runBeside(const std::function<void()>& work, const std::function<void()>& alongside)
+{
+    std::exception_ptr failure;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        work();
+        alongside();
+        return;
+    }
+    try {
+        alongside();
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::string missingGameDataText(const std::string& directory)
@@ -42,14 +76,27 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
     // still holds it.
     mode = chooseStartMode(parsed, parsed.play && !parsed.help && backend.shell.isShiftKeyDown());
 
-    mountGameData();
-    // The window is built unseen while the packages' indexes are made on their threads: its
-    // windows need no game data, and the first lookup below waits for the indexes it reaches.
-    if (mode == StartMode::dialog)
-        window = std::make_unique<LauncherWindow>(backend);
-    // Checked before the options are loaded: the first pass would save an option file (and
-    // make its folder) in a directory that is not a game's.
-    gameDataFound = findGameData();
+    // The game's data: the packages mounted (their indexes made on threads of their own), the
+    // check that this is a game's directory, the two option passes and the texts. Checked
+    // before the options are loaded: the first pass would save an option file (and make its
+    // folder) in a directory that is not a game's.
+    const auto readGameData = [this] {
+        mountGameData();
+        gameDataFound = findGameData();
+        if (!gameDataFound)
+            return;
+        // Destroying the first pass's manager saves the base directory's option file.
+        loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
+        game::getLocaleManager();
+    };
+    if (mode == StartMode::dialog) {
+        // The window needs none of that data to be built, only to be shown: it is built unseen
+        // on this thread while the data is read on another, and on two processors the two
+        // overlap (with large packages, the waits for their indexes too).
+        runBeside(readGameData, [this] { window = std::make_unique<LauncherWindow>(this->backend); });
+    } else {
+        readGameData();
+    }
     if (!gameDataFound) {
         window.reset();
         backend.windows.discardTopLevelWindow();
@@ -59,8 +106,6 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
         backend.windows.showErrorMessage(missingGameDataCaption, missingGameDataText(backend.shell.getCurrentDirectory()));
         return;
     }
-    // Destroying the first pass's manager saves the base directory's option file.
-    loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
 
     if (window) {
         window->show();

@@ -19,12 +19,13 @@ namespace tarnwick::launcher {
 class LauncherApp {
 public:
     // The start-up sequence: mounts the game directory (priority 999) and "data1.vdz" to
-    // "data4.vdz" (priorities 1 to 4); builds the LauncherWindow unseen (it reads no data, so
-    // this overlaps the indexing of large packages); loads the options, keeps the three
-    // language options, destroys the option manager (which saves) and the value store; enters
-    // the active mod's folder (a folder that cannot be entered deactivates the mod); loads the
-    // options again and writes the three languages back; shows the window, and once the loop
-    // is idle starts reading the speech and subtitle texts. Missing option or locale files give
+    // "data4.vdz" (priorities 1 to 4); loads the options, keeps the three language options,
+    // destroys the option manager (which saves) and the value store; enters the active mod's
+    // folder (a folder that cannot be entered deactivates the mod); loads the options again
+    // and writes the three languages back; makes the locale manager. In dialog mode all that
+    // runs on a thread of its own while this thread builds the LauncherWindow unseen (it reads
+    // no data); then the window is shown, and once the loop is idle the speech and subtitle
+    // texts are read. Missing option or locale files give
     // defaults. When neither "data/locale/locales.txt" nor "data/misc/launcher_conf.txt" is
     // found once the packages are mounted, the launcher was started outside a game directory:
     // it discards the unseen window, shows an error box naming the current directory and
