@@ -39,7 +39,9 @@ TEST(ParserGroupLookup, GetValueReturnsStoredTextAndMarksIt)
 
     EXPECT_EQ(&root.getValue("missing", fallback), &fallback);
     EXPECT_EQ(root.getValue("A"), "") << "keys are case-sensitive";
-    EXPECT_EQ(&root.getValue("missing"), &root.getData().emptyText);
+    EXPECT_EQ(&root.getValue("missing"), &root.getSubGroup("none").getValue("missing"))
+        << "one shared empty default";
+    EXPECT_EQ(root.getValue("missing"), "");
     EXPECT_EQ(root.getValue("a "), "");
 }
 
