@@ -40,6 +40,7 @@ public:
         if (upstream != nullptr)
             --liveEntries;
     }
+    std::size_t entryCount() const { return liveEntries; }
     // Whether releasing a subtree of this arena has anything to do besides dropping memory.
     bool partsNeedRelease() const { return upstream == nullptr || liveEntries != 0; }
 

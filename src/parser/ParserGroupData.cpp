@@ -16,15 +16,32 @@ namespace {
 // that sorting compares most keys as one number.
 std::uint64_t keyHead(std::string_view key)
 {
-    unsigned char bytes[8] = {};
-    if (!key.empty()) {
-        std::memcpy(bytes, key.data(), key.size() < 8 ? key.size() : 8);
-    }
     std::uint64_t value = 0;
-    for (unsigned char byte : bytes) {
-        value = (value << 8) | byte;
+    if (key.size() >= 8) {
+        std::memcpy(&value, key.data(), sizeof(value));
+    } else {
+        unsigned char bytes[8] = {};
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            bytes[i] = static_cast<unsigned char>(key[i]);
+        }
+        std::memcpy(&value, bytes, sizeof(value));
     }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    value = __builtin_bswap64(value);
+#elif !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__
+#error "byte order unknown"
+#endif
     return value;
+}
+
+// a < b for keys with equal heads: when both are eight bytes or longer their first eight
+// bytes are equal, and only the rest is compared.
+bool lessWithEqualHeads(std::string_view a, std::string_view b)
+{
+    if (a.size() >= 8 && b.size() >= 8) {
+        return a.substr(8) < b.substr(8);
+    }
+    return a < b;
 }
 
 // Sorts [begin, end) by key, stably, and keeps the last slot of each key, releasing the
@@ -40,7 +57,7 @@ Slot* sortKeepingLast(const ParserGroupData& data, Slot* begin, Slot* end)
         std::size_t at;
     };
     auto itemLess = [begin](const Item& a, const Item& b) {
-        return a.head != b.head ? a.head < b.head : keyOf(begin[a.at]) < keyOf(begin[b.at]);
+        return a.head != b.head ? a.head < b.head : lessWithEqualHeads(keyOf(begin[a.at]), keyOf(begin[b.at]));
     };
     constexpr std::size_t kSmall = 16;
     const std::size_t count = static_cast<std::size_t>(end - begin);
