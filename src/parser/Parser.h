@@ -135,6 +135,8 @@ public:
 // files (later files merge into the tree: values replaced per key, sub-groups per name,
 // lines appended), query or write it, destroy it.
 // Reading never fails and reports nothing: every byte sequence gives some tree.
+// A tree is for one thread at a time, lookups included: a lookup marks the value as read and
+// makes its string the first time.
 class Parser {
 public:
     // checkUnreferenced: destruction logs a warning per value never read nor written.

@@ -358,13 +358,12 @@ private:
     std::size_t indexed = 0;
 };
 
-// An open body: its group (null for the root, which the Parser owns), the group's content,
-// its name, where its collected slots start, and the index of its sub-groups for headers
-// with a base.
+// An open body: the slot its parent will receive (name and group; no group for the root,
+// which the Parser owns), the group's content, where its collected slots start, and the
+// index of its sub-groups for headers with a base.
 struct OpenBody {
-    ParserGroup* group;
+    GroupSlot slot;
     ParserGroupData* data;
-    std::string name;
     std::size_t valuesFrom;
     std::size_t groupsFrom;
     BaseIndex bases;
@@ -377,7 +376,7 @@ class BodyStack {
 public:
     BodyStack(ParserGroupData& root, Collected& collected) : collected(collected)
     {
-        bodies.push_back(OpenBody{nullptr, &root, std::string(), 0, 0, BaseIndex()});
+        bodies.push_back(OpenBody{GroupSlot{nullptr, nullptr, 0}, &root, 0, 0, BaseIndex()});
     }
     BodyStack(const BodyStack&) = delete;
     BodyStack& operator=(const BodyStack&) = delete;
@@ -387,7 +386,8 @@ public:
         while (bodies.size() > 1) {
             OpenBody& body = bodies.back();
             releaseCollected(*body.data, body.valuesFrom, body.groupsFrom);
-            body.data->destroyGroup(body.group);
+            // Released through the parent: the group's own content goes with it.
+            bodies[bodies.size() - 2].data->releaseSlot(body.slot);
             bodies.pop_back();
         }
         try {
@@ -402,13 +402,20 @@ public:
     BaseIndex& currentBases() { return bodies.back().bases; }
     std::size_t currentGroupsFrom() const { return bodies.back().groupsFrom; }
 
+    // Opens the body of group, named name; the group is released when this throws.
     void open(ParserGroup* group, std::string_view name)
     {
+        ParserGroupData& parent = *bodies.back().data;
+        GroupSlot slot{nullptr, group, 0};
         try {
-            bodies.push_back(OpenBody{group, &group->getData(), std::string(name), collected.values.size(),
-                                      collected.groups.size(), BaseIndex()});
+            slot = parent.makeGroupSlot(name, group);
+            bodies.push_back(OpenBody{slot, &group->getData(), collected.values.size(), collected.groups.size(),
+                                      BaseIndex()});
         } catch (...) {
-            group->getData().destroyGroup(group);
+            if (slot.nameBytes != nullptr)
+                parent.releaseSlot(slot);
+            else
+                parent.destroyGroup(group);
             throw;
         }
     }
@@ -416,22 +423,16 @@ public:
     // Ends the innermost open body (never the root's).
     void close()
     {
-        OpenBody& body = bodies.back();
-        ParserGroup* group = body.group;
-        std::string name = std::move(body.name);
         // On failure the group stays open and goes with the others in the destructor.
-        sortIn(body);
+        sortIn(bodies.back());
+        const GroupSlot slot = bodies.back().slot;
         bodies.pop_back();
         ParserGroupData& parent = *bodies.back().data;
-        GroupSlot slot{};
         try {
-            slot = parent.makeGroupSlot(name, group);
             collected.groups.push_back(slot);
         } catch (...) {
-            if (slot.nameBytes != nullptr)
-                parent.releaseSlot(slot);
-            else
-                parent.destroyGroup(group);
+            GroupSlot lost = slot;
+            parent.releaseSlot(lost);
             throw;
         }
     }
