@@ -64,6 +64,15 @@ Slot* sortKeepingLast(const ParserGroupData& data, Slot* begin, Slot* end)
     if (count < 2) {
         return end;
     }
+    // Files written by this parser list keys in order: nothing to sort or drop then. In other
+    // orders the check mostly stops at the first pair.
+    std::size_t ordered = 1;
+    while (ordered < count && keyOf(begin[ordered - 1]) < keyOf(begin[ordered])) {
+        ++ordered;
+    }
+    if (ordered == count) {
+        return end;
+    }
     Item stackItems[kSmall];
     Slot stackSlots[kSmall];
     std::vector<Item> heapItems;
