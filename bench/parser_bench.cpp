@@ -352,6 +352,29 @@ int main(int argc, char** argv)
         in >> written;
     }
     const double warmHeldPerByte = (heapBytesInUse() - heapBeforeWritten) / static_cast<double>(content.text.size());
+    // Values are kept as bytes until they are asked for: the same figure once every value
+    // of a tree was asked for (getValue makes its string then). The tree stays alive to the
+    // end, so that its blocks do not wait in the parser's block cache for the runs below.
+    const double heapBeforeAsked = heapBytesInUse();
+    tarnwick::editor::Parser asked(false, false);
+    {
+        tarnwick::filesystem::InputStream in(std::make_shared<MemoryBuffer>(content.text));
+        in >> asked;
+    }
+    std::size_t askedValues = 0;
+    std::vector<const tarnwick::editor::ParserGroup*> groups{&asked.getRootGroup()};
+    while (!groups.empty()) {
+        const tarnwick::editor::ParserGroup* group = groups.back();
+        groups.pop_back();
+        for (int i = 0; i < group->getValueCount(); ++i) {
+            askedValues += group->getValue(group->getValueKey(i)).size() < std::size_t{1} << 31 ? 1 : 0;
+        }
+        for (int i = 0; i < group->getSubGroupCount(); ++i) {
+            groups.push_back(&group->getSubGroup(i));
+        }
+    }
+    const double askedHeldPerByte = (heapBytesInUse() - heapBeforeAsked) / static_cast<double>(content.text.size());
+
     std::size_t writtenBytes = 0;
     std::unique_ptr<std::ostringstream> out;
     Task write{[&] { out = std::make_unique<std::ostringstream>(); }, [&] { *out << written; },
@@ -417,5 +440,7 @@ int main(int argc, char** argv)
     std::printf("\nmemory held by the tree beyond the input, per input byte: cold %.2f (median of %zu processes), "
                 "%.2f in this process   [goal <= 2]\n",
                 median(fresh.heldPerByte), fresh.heldPerByte.size(), warmHeldPerByte);
+    std::printf("the same after every value was asked for once (%zu values): %.2f in this process\n", askedValues,
+                askedHeldPerByte);
     return lineBytes == 0 ? 1 : 0;
 }

@@ -39,7 +39,8 @@ class ParserArena;
 // subtree, two groups never share data. Keys and names are compared byte for byte.
 // No operation fails: missing keys and names give defaults and shared empty results, and
 // indexes out of range give the shared empty results too. Only running out of memory while
-// adding to a tree (std::bad_alloc) can throw; reading and writing catch even that.
+// adding to a tree or making a value's text on its first lookup (std::bad_alloc) can throw;
+// reading and writing catch even that.
 // Every walk over a subtree (copy, destruction, writing, the unreferenced check) is iterative,
 // so arbitrarily deep trees are handled without deep recursion.
 class ParserGroup {
@@ -55,8 +56,10 @@ public:
     // The text of key and marks the entry as referenced; defaultValue when the key is absent.
     // The reference points at the stored text (valid while the entry exists and is not
     // replaced) or at defaultValue itself, so do not keep it past a temporary default.
+    // The stored text is made a string the first time its key is asked for, which needs
+    // memory: that first call can throw std::bad_alloc.
     const std::string& getValue(std::string_view key, const std::string& defaultValue) const;
-    // Same, with an empty text owned by this group as the default.
+    // Same, with a shared empty text (valid for the whole run) as the default.
     const std::string& getValue(std::string_view key) const;
     // Creates the entry if absent, replaces its text and marks it as referenced.
     void setValue(std::string_view key, std::string_view text);
@@ -132,6 +135,8 @@ public:
 // files (later files merge into the tree: values replaced per key, sub-groups per name,
 // lines appended), query or write it, destroy it.
 // Reading never fails and reports nothing: every byte sequence gives some tree.
+// A tree is for one thread at a time, lookups included: a lookup marks the value as read and
+// makes its string the first time.
 class Parser {
 public:
     // checkUnreferenced: destruction logs a warning per value never read nor written.

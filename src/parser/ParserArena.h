@@ -25,6 +25,25 @@ public:
 
     static ParserArena& heap();
 
+    // Whether parts are freed one by one (the heap arena) rather than with the arena.
+    bool freesEachPart() const { return upstream == nullptr; }
+    // Value entries (parts that own memory of their own) made and destroyed in this arena.
+    // While an arena holds none, its parts need no destructor: the arena's blocks are all.
+    // The heap arena, shared by all threads, does not count: it always frees part by part.
+    void entryMade()
+    {
+        if (upstream != nullptr)
+            ++liveEntries;
+    }
+    void entryDestroyed()
+    {
+        if (upstream != nullptr)
+            --liveEntries;
+    }
+    std::size_t entryCount() const { return liveEntries; }
+    // Whether releasing a subtree of this arena has anything to do besides dropping memory.
+    bool partsNeedRelease() const { return upstream == nullptr || liveEntries != 0; }
+
     void* take(std::size_t bytes, std::size_t alignment)
     {
         if (upstream == nullptr) {
@@ -71,6 +90,7 @@ private:
     std::uintptr_t cursor = 0;
     std::uintptr_t limit = 0;
     std::size_t nextBlockBytes = 0;
+    std::size_t liveEntries = 0;
 };
 
 // A new arena for the tree of one Parser, whose blocks come from and return to the

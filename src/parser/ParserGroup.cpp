@@ -74,29 +74,35 @@ const std::string& ParserGroup::getValue(std::string_view key, const std::string
 
 const std::string& ParserGroup::getValue(std::string_view key) const
 {
-    return getValue(key, data->emptyText);
+    // Never destroyed, like the shared empty groups.
+    static const std::string* const emptyText = new std::string();
+    return getValue(key, *emptyText);
 }
 
 void ParserGroup::setValue(std::string_view key, std::string_view text)
 {
     ParserGroupData::ValueList& values = data->values;
-    auto it = lowerBound(values, key);
-    if (it != values.end() && (*it)->key == key) {
+    auto it = lowerBound(values.begin(), values.end(), key);
+    if (it != values.end() && it->key() == key) {
         // An existing entry keeps its other flag bits; the text may be a view of the entry's
-        // own text, which assign handles.
-        (*it)->entry.text.assign(text.data(), text.size());
-        (*it)->entry.flags |= kReferencedFlag;
+        // own text or of the slot's bytes, which assign handles (the bytes stay).
+        ValueEntry& entry = data->entryOf(*it);
+        entry.text.assign(text.data(), text.size());
+        entry.flags |= kReferencedFlag;
         return;
     }
     std::ptrdiff_t at = it - values.begin();
-    ValueSlot* slot = data->makeValueSlot(key, text, kReferencedFlag);
+    // The text goes into the entry only: the slot's bytes hold the key.
+    ValueSlot slot = data->makeValueSlot(key, std::string_view(), 0);
     try {
+        ValueEntry& entry = data->entryOf(slot);
+        entry.text.assign(text.data(), text.size());
+        entry.flags = kReferencedFlag;
         values.insert(values.begin() + at, slot);
     } catch (...) {
-        data->destroySlot(slot);
+        data->releaseSlot(slot);
         throw;
     }
-    data->sortedValues = values.size();
 }
 
 const ParserGroup& ParserGroup::getSubGroup(std::string_view name) const
@@ -108,20 +114,26 @@ const ParserGroup& ParserGroup::getSubGroup(std::string_view name) const
 ParserGroup& ParserGroup::getSubGroup(std::string_view name)
 {
     ParserGroupData::GroupList& groups = data->groups;
-    auto it = lowerBound(groups, name);
-    if (it != groups.end() && (*it)->key == name) {
-        return *(*it)->group;
+    auto it = lowerBound(groups.begin(), groups.end(), name);
+    if (it != groups.end() && it->name() == name) {
+        return *it->group;
     }
     std::ptrdiff_t at = it - groups.begin();
-    GroupSlot* slot = data->makeGroupSlot(name, data->makeGroup());
+    ParserGroup* group = data->makeGroup();
+    GroupSlot slot{};
+    try {
+        slot = data->makeGroupSlot(name, group);
+    } catch (...) {
+        data->destroyGroup(group);
+        throw;
+    }
     try {
         groups.insert(groups.begin() + at, slot);
     } catch (...) {
-        data->destroySlot(slot);
+        data->releaseSlot(slot);
         throw;
     }
-    data->sortedGroups = groups.size();
-    return *slot->group;
+    return *group;
 }
 
 int ParserGroup::getSubGroupCount() const
@@ -134,7 +146,7 @@ std::string_view ParserGroup::getSubGroupName(int index) const
     if (index < 0 || index >= getSubGroupCount()) {
         return std::string_view();
     }
-    return data->groups[static_cast<std::size_t>(index)]->key;
+    return data->groups[static_cast<std::size_t>(index)].name();
 }
 
 const ParserGroup& ParserGroup::getSubGroup(int index) const
@@ -142,7 +154,7 @@ const ParserGroup& ParserGroup::getSubGroup(int index) const
     if (index < 0 || index >= getSubGroupCount()) {
         return sharedEmptyGroupForIndex();
     }
-    return *data->groups[static_cast<std::size_t>(index)]->group;
+    return *data->groups[static_cast<std::size_t>(index)].group;
 }
 
 int ParserGroup::getValueCount() const
@@ -155,7 +167,7 @@ std::string_view ParserGroup::getValueKey(int index) const
     if (index < 0 || index >= getValueCount()) {
         return std::string_view();
     }
-    return data->values[static_cast<std::size_t>(index)]->key;
+    return data->values[static_cast<std::size_t>(index)].key();
 }
 
 int ParserGroup::getLineCount() const
@@ -180,11 +192,9 @@ void ParserGroup::copyFrom(const ParserGroup& other)
     // or a descendant of this group, and must stay intact until the copy is complete.
     ParserGroupData staging(data->resource);
     copyContent(*other.data, staging);
-    std::swap(data->values, staging.values);
-    std::swap(data->sortedValues, staging.sortedValues);
-    std::swap(data->groups, staging.groups);
-    std::swap(data->sortedGroups, staging.sortedGroups);
-    std::swap(data->lines, staging.lines);
+    data->values.swap(staging.values);
+    data->groups.swap(staging.groups);
+    data->lines.swap(staging.lines);
     // staging now holds the previous content and releases it here.
 }
 

@@ -3,23 +3,27 @@
 // the parser's sources and tests.
 //
 // Layout:
-// - Arena. The parts of a Parser's tree (group contents, slots with their key bytes, vectors,
-//   free lines, the groups' shared-pointer control blocks) come from that Parser's ParserArena,
-//   which hands memory out by moving a cursor through blocks (16 KiB, doubling up to 1 MiB)
-//   and releases it all when the Parser goes; released blocks wait in a process-wide cache for
-//   the next Parser. Groups made outside a Parser use the heap arena, which allocates and
-//   frees each part on its own. Value texts are std::string (getValue returns a reference to
-//   one): short texts sit inside the slot, longer ones on the heap.
-// - Slots. A value is a ValueSlot (key, key head, ValueEntry) and a sub-group a GroupSlot (key,
-//   key head, shared pointer to the group), each allocated with its key's bytes right behind
-//   it. Slots never move, so a reference to a stored text stays valid while its key exists.
-// - Key heads. A slot carries the first eight bytes of its key as a number that orders like
-//   the bytes (KeyOrder), so most key comparisons are one comparison of integers.
-// - Sorting. A group holds its values and its sub-groups as vectors of slot pointers sorted by
-//   key, each key once. While a file is read into the group, new slots are only appended
-//   behind the first sortedValues / sortedGroups; when the group's body closes, finishRead()
-//   sorts the tail and merges it in, a later definition replacing an earlier one. Outside a
-//   read both vectors are wholly sorted, and setValue / getSubGroup insert in place.
+// - Arena. The parts of a Parser's tree (group contents, the groups, slot vectors, key and text
+//   bytes, value entries, free lines) come from that Parser's ParserArena, which hands memory
+//   out by moving a cursor through blocks (16 KiB, doubling up to 2 MiB) and releases it all
+//   when the Parser goes; released blocks wait in a process-wide cache for the next Parser.
+//   Groups made outside a Parser use the heap arena, which allocates and frees each part on
+//   its own.
+// - Values. A value is a ValueSlot of 24 bytes in its group's vector; its key's bytes and
+//   then its text's bytes sit tightly in the arena, written once. The std::string that
+//   getValue returns a reference to (a ValueEntry with the flag word) is made the first time
+//   the value is asked for or set, allocated on its own so that it never moves: a reference
+//   to it stays valid while its key exists. Values that are never read cost only their bytes
+//   and their slot.
+// - Sub-groups. A GroupSlot holds the name (bytes in the arena) and the group, which is
+//   allocated on its own and never moves.
+// - Sorting. A group holds its values and its sub-groups in vectors sorted by key, each key
+//   once, of exactly the size needed after a read. While a file is read, the reader collects
+//   a body's values and sub-groups on its own stacks; when the body closes, mergeValues and
+//   mergeGroups sort them in, a later definition replacing an earlier one. Outside a read,
+//   setValue / getSubGroup insert in place.
+// - Release. Parts that own memory of their own are the value entries only, so a subtree in
+//   a Parser's arena with no entry needs no walk when it goes: the arena's blocks are all.
 #pragma once
 
 #include "parser/Parser.h"
@@ -27,7 +31,6 @@
 #include "parser/ParserSlots.h"
 
 #include <cstdint>
-#include <memory>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -38,8 +41,8 @@ namespace tarnwick::editor {
 // The content of one group; see the layout at the top of this file.
 class ParserGroupData {
 public:
-    using ValueList = std::pmr::vector<ValueSlot*>;
-    using GroupList = std::pmr::vector<GroupSlot*>;
+    using ValueList = std::pmr::vector<ValueSlot>;
+    using GroupList = std::pmr::vector<GroupSlot>;
     using LineList = std::pmr::vector<std::pmr::string>;
 
     explicit ParserGroupData(ParserArena* resource)
@@ -51,66 +54,74 @@ public:
     ParserGroupData(const ParserGroupData&) = delete;
     ParserGroupData& operator=(const ParserGroupData&) = delete;
 
-    // A new empty group allocated from this group's resource.
-    std::shared_ptr<ParserGroup> makeGroup() const;
+    // A new empty group (flag word 0) allocated from this group's resource; release it with
+    // destroyGroup unless a slot of this resource's tree owns it.
+    ParserGroup* makeGroup() const;
+    void destroyGroup(ParserGroup* group) const;
 
-    // Lookups in the sorted vectors (outside a read); nullptr when absent.
+    // Lookups in the sorted vectors; nullptr when absent. findValue makes the value's entry
+    // if it has none yet (which can throw std::bad_alloc).
     ValueEntry* findValue(std::string_view key) const;
     ParserGroup* findGroup(std::string_view key) const;
 
-    // New slots (key bytes copied) from this group's resource; release with destroySlot.
-    ValueSlot* makeValueSlot(std::string_view key, std::string_view text, std::uint32_t flags) const;
-    GroupSlot* makeGroupSlot(std::string_view key, std::shared_ptr<ParserGroup> group) const;
-    void destroySlot(ValueSlot* slot) const;
-    void destroySlot(GroupSlot* slot) const;
+    // New slots, their bytes copied into this group's resource; release with releaseSlot
+    // unless they are handed to the group's vectors.
+    ValueSlot makeValueSlot(std::string_view key, std::string_view text, std::uint32_t flags) const;
+    GroupSlot makeGroupSlot(std::string_view name, ParserGroup* group) const;
+    void releaseSlot(ValueSlot& slot) const;
+    void releaseSlot(GroupSlot& slot) const; // also destroys the group
 
-    // During a read: a value or sub-group appended behind the sorted ones, for finishRead to
-    // sort in. Nothing is appended when they throw (out of memory). makeValueSlot and
-    // appendValue are inline (below this class): they run for every value read.
-    void appendValue(std::string_view key, std::string_view text, std::uint32_t flags);
-    void appendGroup(std::string_view key, std::shared_ptr<ParserGroup> group);
+    // The entry of a slot of this group, made from the slot's bytes when it has none yet.
+    ValueEntry& entryOf(ValueSlot& slot) const;
 
-    // Sorts and merges the slots appended during a read. Never throws.
-    void finishRead();
+    // Sorts the slots [begin, end), given in file order, into the vectors: of equal keys the
+    // last one wins; a value that already exists keeps its entry (references to it stay
+    // valid) and receives the new text and flags, a sub-group that already exists is replaced.
+    // The slots are taken over or released, also when it throws (out of memory).
+    void mergeValues(ValueSlot* begin, ValueSlot* end);
+    void mergeGroups(GroupSlot* begin, GroupSlot* end);
 
     ParserArena* resource;
-    ValueList values;
-    std::size_t sortedValues = 0;
+    // Mutable: a lookup makes the entry of the value it finds.
+    mutable ValueList values;
     GroupList groups;
-    std::size_t sortedGroups = 0;
     LineList lines;
-    std::string emptyText;
     std::uint32_t flags = 0;
 };
 
-inline ValueSlot* ParserGroupData::makeValueSlot(std::string_view key, std::string_view text,
-                                                 std::uint32_t flags) const
+inline ValueSlot ParserGroupData::makeValueSlot(std::string_view key, std::string_view text,
+                                                std::uint32_t flags) const
 {
-    // The entry (and its text) is constructed in place, not moved in.
-    void* memory = resource->take(sizeof(ValueSlot) + key.size(), alignof(ValueSlot));
-    char* keyBytes = static_cast<char*>(memory) + sizeof(ValueSlot);
-    copyBytes(keyBytes, key.data(), key.size());
+    const bool textInBytes = text.size() <= kMaxSlotTextLength;
+    const std::size_t byteCount = key.size() + (textInBytes ? text.size() : 0);
+    if (key.size() > UINT32_MAX || byteCount < key.size()) {
+        throw std::bad_alloc();
+    }
+    char* bytes = static_cast<char*>(resource->take(byteCount, 1));
+    copyBytes(bytes, key.data(), key.size());
+    ValueSlot slot{bytes, nullptr, static_cast<std::uint32_t>(key.size()), 0, flags & kSlotFlagMask};
+    if (textInBytes) {
+        copyBytes(bytes + key.size(), text.data(), text.size());
+        slot.textLength = static_cast<std::uint32_t>(text.size()) & kMaxSlotTextLength;
+        if ((flags & ~kSlotFlagMask) == 0) {
+            return slot;
+        }
+    }
+    // A text too long for the slot or a flag word it cannot hold: the entry now.
     try {
-        return ::new (memory)
-            ValueSlot{std::string_view(keyBytes, key.size()), KeyOrder::head(key), ValueEntry(text, flags)};
+        void* memory = resource->take(sizeof(ValueEntry), alignof(ValueEntry));
+        try {
+            slot.entry = ::new (memory) ValueEntry(text, flags);
+        } catch (...) {
+            resource->give(memory, sizeof(ValueEntry), alignof(ValueEntry));
+            throw;
+        }
     } catch (...) {
-        resource->give(memory, sizeof(ValueSlot) + key.size(), alignof(ValueSlot));
+        resource->give(bytes, byteCount, 1);
         throw;
     }
-}
-
-inline void ParserGroupData::appendValue(std::string_view key, std::string_view text, std::uint32_t flags)
-{
-    if (values.capacity() == 0) {
-        values.reserve(16);
-    }
-    values.emplace_back(nullptr);
-    try {
-        values.back() = makeValueSlot(key, text, flags);
-    } catch (...) {
-        values.pop_back();
-        throw;
-    }
+    resource->entryMade();
+    return slot;
 }
 
 // Copies src's values (text and flag word of each), lines and sub-groups (deep copies, each

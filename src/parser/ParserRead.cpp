@@ -253,6 +253,14 @@ private:
     bool atStart = true;
 };
 
+// The values and sub-groups of the open bodies, collected in file order until their body
+// closes and sorts them in. A body's slots lie above its parent's: a child body closes before
+// its parent goes on, so each open body owns the top of both stacks from its start on.
+struct Collected {
+    std::vector<ValueSlot> values;
+    std::vector<GroupSlot> groups;
+};
+
 // What storeLine made of a line: nothing, a value (with its key) or a free line.
 struct StoredLine {
     enum Kind { nothing, value, freeLine } kind;
@@ -260,7 +268,7 @@ struct StoredLine {
 };
 
 // One significant line of a group body that is not a header: a value or a free line.
-StoredLine storeLine(ParserGroupData& group, std::string_view line, std::uint32_t flags)
+StoredLine storeLine(ParserGroupData& group, Collected& collected, std::string_view line, std::uint32_t flags)
 {
     if (line.empty() || line == "{" || line == "}") {
         return StoredLine{StoredLine::nothing, {}};
@@ -283,8 +291,11 @@ StoredLine storeLine(ParserGroupData& group, std::string_view line, std::uint32_
         text = std::string_view(textBegin, static_cast<std::size_t>(lineEnd - textBegin));
     }
     if (!key.empty() && line[0] != '<') {
-        // The group's finishRead sorts it in and lets it replace an earlier entry.
-        group.appendValue(key, text, flags);
+        // Sorted in when the body closes, replacing an earlier entry of the key.
+        if (collected.values.size() == collected.values.capacity()) {
+            collected.values.reserve(std::max<std::size_t>(256, collected.values.size() * 2));
+        }
+        collected.values.push_back(group.makeValueSlot(key, text, flags));
         return StoredLine{StoredLine::value, key};
     }
     group.lines.emplace_back(line);
@@ -314,31 +325,32 @@ struct CountingNameOrder {
     }
 };
 
-// The sub-groups of one body that a header's base can name: the latest of each name appended
+// The sub-groups of one body that a header's base can name: the latest of each name collected
 // during this read, and the sorted ones the group held before (from an earlier read into the
-// same tree, or copied from its own base). The appended ones are indexed lazily, at the first
-// lookup and then only the ones appended since, so a body whose headers name no base pays
+// same tree, or copied from its own base). The collected ones are indexed lazily, at the first
+// lookup and then only the ones collected since, so a body whose headers name no base pays
 // nothing, and a lookup costs the same whether or not the base exists.
 class BaseIndex {
 public:
-    // The group that the base name stands for among group's sub-groups now, or null.
-    ParserGroup* find(const ParserGroupData& group, std::string_view base)
+    // The group that the base name stands for among group's sub-groups now, or null;
+    // collected[from, end) are the sub-groups collected for the body so far.
+    ParserGroup* find(const ParserGroupData& group, const std::vector<GroupSlot>& collected, std::size_t from,
+                      std::string_view base)
     {
-        // The appended slots never move or go before the body closes: their keys can be held.
-        indexed = std::max(indexed, group.sortedGroups);
-        for (; indexed < group.groups.size(); ++indexed) {
-            const GroupSlot* slot = group.groups[indexed];
-            latest.insert_or_assign(slot->key, slot->group.get());
+        // The collected groups and their names never move or go before the body closes.
+        indexed = std::max(indexed, from);
+        for (; indexed < collected.size(); ++indexed) {
+            const GroupSlot& slot = collected[indexed];
+            latest.insert_or_assign(slot.name(), slot.group);
         }
         const auto appended = latest.find(base);
         if (appended != latest.end())
             return appended->second;
-        const auto begin = group.groups.begin();
-        const auto end = begin + static_cast<std::ptrdiff_t>(group.sortedGroups);
-        const auto sorted = std::lower_bound(begin, end, base, [](const GroupSlot* slot, std::string_view name) {
-            return CountingNameOrder()(slot->key, name);
-        });
-        return sorted != end && (*sorted)->key == base ? (*sorted)->group.get() : nullptr;
+        const auto sorted = std::lower_bound(group.groups.begin(), group.groups.end(), base,
+                                             [](const GroupSlot& slot, std::string_view name) {
+                                                 return CountingNameOrder()(slot.name(), name);
+                                             });
+        return sorted != group.groups.end() && sorted->name() == base ? sorted->group : nullptr;
     }
 
 private:
@@ -346,29 +358,133 @@ private:
     std::size_t indexed = 0;
 };
 
-// A group being read: the owning pointer that its parent will receive, its name, and the index
-// of its sub-groups for headers with a base.
-struct OpenGroup {
-    std::shared_ptr<ParserGroup> group;
-    std::string name;
+// An open body: the slot its parent will receive (name and group; no group for the root,
+// which the Parser owns), the group's content, where its collected slots start, and the
+// index of its sub-groups for headers with a base.
+struct OpenBody {
+    GroupSlot slot;
+    ParserGroupData* data;
+    std::size_t valuesFrom;
+    std::size_t groupsFrom;
     BaseIndex bases;
 };
 
-// Sorts in what a read appended to the root, also when the read ends by an exception.
-struct FinishRootRead {
-    ParserGroupData& root;
-    ~FinishRootRead() { root.finishRead(); }
+// The open bodies of a read, the root's at the bottom. Closing a body sorts its collected
+// slots into its group and hands the group to the parent body. When the read ends by an
+// exception, the open groups are released and the root keeps what it received so far.
+class BodyStack {
+public:
+    BodyStack(ParserGroupData& root, Collected& collected) : collected(collected)
+    {
+        bodies.push_back(OpenBody{GroupSlot{nullptr, nullptr, 0}, &root, 0, 0, BaseIndex()});
+    }
+    BodyStack(const BodyStack&) = delete;
+    BodyStack& operator=(const BodyStack&) = delete;
+
+    ~BodyStack()
+    {
+        while (bodies.size() > 1) {
+            OpenBody& body = bodies.back();
+            releaseCollected(*body.data, body.valuesFrom, body.groupsFrom);
+            // Released through the parent: the group's own content goes with it.
+            bodies[bodies.size() - 2].data->releaseSlot(body.slot);
+            bodies.pop_back();
+        }
+        try {
+            sortIn(bodies.back());
+        } catch (...) {
+            // Out of memory: what the root collected is released.
+        }
+    }
+
+    bool atRoot() const { return bodies.size() == 1; }
+    ParserGroupData& current() { return *bodies.back().data; }
+    BaseIndex& currentBases() { return bodies.back().bases; }
+    std::size_t currentGroupsFrom() const { return bodies.back().groupsFrom; }
+
+    // Opens the body of group, named name; the group is released when this throws.
+    void open(ParserGroup* group, std::string_view name)
+    {
+        ParserGroupData& parent = *bodies.back().data;
+        GroupSlot slot{nullptr, group, 0};
+        try {
+            slot = parent.makeGroupSlot(name, group);
+            bodies.push_back(OpenBody{slot, &group->getData(), collected.values.size(), collected.groups.size(),
+                                      BaseIndex()});
+        } catch (...) {
+            if (slot.nameBytes != nullptr)
+                parent.releaseSlot(slot);
+            else
+                parent.destroyGroup(group);
+            throw;
+        }
+    }
+
+    // Ends the innermost open body (never the root's).
+    void close()
+    {
+        // On failure the group stays open and goes with the others in the destructor.
+        sortIn(bodies.back());
+        const GroupSlot slot = bodies.back().slot;
+        bodies.pop_back();
+        ParserGroupData& parent = *bodies.back().data;
+        try {
+            collected.groups.push_back(slot);
+        } catch (...) {
+            GroupSlot lost = slot;
+            parent.releaseSlot(lost);
+            throw;
+        }
+    }
+
+private:
+    // Sorts the body's collected slots into its group and drops them from the stacks. On
+    // failure the slots are released and dropped all the same.
+    void sortIn(OpenBody& body)
+    {
+        struct Drop {
+            Collected& collected;
+            std::size_t values;
+            std::size_t groups;
+            ~Drop()
+            {
+                collected.values.resize(values);
+                collected.groups.resize(groups);
+            }
+        } drop{collected, body.valuesFrom, body.groupsFrom};
+        ValueSlot* values = collected.values.data();
+        GroupSlot* groups = collected.groups.data();
+        try {
+            body.data->mergeValues(values + drop.values, values + collected.values.size());
+        } catch (...) {
+            for (std::size_t i = drop.groups; i < collected.groups.size(); ++i)
+                body.data->releaseSlot(groups[i]);
+            throw;
+        }
+        body.data->mergeGroups(groups + drop.groups, groups + collected.groups.size());
+    }
+
+    void releaseCollected(const ParserGroupData& data, std::size_t values, std::size_t groups)
+    {
+        for (std::size_t i = values; i < collected.values.size(); ++i)
+            data.releaseSlot(collected.values[i]);
+        for (std::size_t i = groups; i < collected.groups.size(); ++i)
+            data.releaseSlot(collected.groups[i]);
+        collected.values.resize(values);
+        collected.groups.resize(groups);
+    }
+
+    Collected& collected;
+    std::vector<OpenBody> bodies;
 };
 
 // Reads all significant lines of the source into root. The body of every group follows the
-// same steps; nesting is kept on an explicit stack of open groups.
+// same steps; nesting is kept on an explicit stack of open bodies.
 void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, ParserReadObserver* observer)
 {
-    FinishRootRead finishRoot{root};
+    Collected collected;
+    BodyStack open(root, collected);
     LineReader reader(source);
-    std::vector<OpenGroup> open;
-    ParserGroupData* current = &root;
-    BaseIndex rootBases;
 
     // The line before the current one, kept alive in the reader's buffer; the offsets only
     // while an observer is set.
@@ -387,7 +503,7 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, P
     };
     // Stores the pending line into the current group.
     auto storePending = [&]() {
-        const StoredLine stored = storeLine(*current, pending, flags);
+        const StoredLine stored = storeLine(open.current(), collected, pending, flags);
         if (observer != nullptr)
             reportStored(*observer, stored, pending, pendingOffset);
     };
@@ -395,16 +511,6 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, P
     auto checkBraceLine = [&](std::string_view line, std::size_t offset) {
         if (observer != nullptr && line.size() > 1)
             observer->dropped(ParserReadObserver::Dropped::textAfterBrace, line, offset);
-    };
-    // Ends the innermost open group: its parent receives it under its name. The parent's
-    // finishRead, when the parent's body closes, sorts it in and lets it replace an earlier
-    // sub-group of that name.
-    auto closeGroup = [&]() {
-        OpenGroup done = std::move(open.back());
-        open.pop_back();
-        done.group->getData().finishRead();
-        current = open.empty() ? &root : &open.back().group->getData();
-        current->appendGroup(done.name, std::move(done.group));
     };
     // The first line of a body; a body that starts with "}" is empty.
     auto beginBody = [&]() -> bool {
@@ -426,10 +532,10 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, P
         if (!line) {
             // End of input closes every open group; their bodies hold nothing pending.
             storePending();
-            while (!open.empty()) {
+            while (!open.atRoot()) {
                 if (observer != nullptr)
                     observer->groupClosed(reader.endOffset(), true);
-                closeGroup();
+                open.close();
             }
             return;
         }
@@ -450,30 +556,35 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, P
                 observer->groupOpened(name, pending.empty() ? lineOffset : pendingOffset);
                 checkBraceLine(*line, lineOffset);
             }
-            std::shared_ptr<ParserGroup> group = current->makeGroup();
+            ParserGroupData& parent = open.current();
+            ParserGroup* group = parent.makeGroup();
             ParserGroupData& data = group->getData();
             data.flags = flags;
             if (!base.empty()) {
-                BaseIndex& bases = open.empty() ? rootBases : open.back().bases;
-                if (const ParserGroup* baseGroup = bases.find(*current, base)) {
-                    copyContent(baseGroup->getData(), data);
+                try {
+                    if (const ParserGroup* baseGroup =
+                            open.currentBases().find(parent, collected.groups, open.currentGroupsFrom(), base)) {
+                        copyContent(baseGroup->getData(), data);
+                    }
+                } catch (...) {
+                    parent.destroyGroup(group);
+                    throw;
                 }
             }
-            open.push_back(OpenGroup{std::move(group), std::string(name), BaseIndex()});
-            current = &data;
+            open.open(group, name);
             if (!beginBody()) {
                 if (observer != nullptr) {
                     observer->groupClosed(pendingOffset, false);
                     checkBraceLine(pending, pendingOffset);
                 }
-                closeGroup();
+                open.close();
                 setPending(std::nullopt);
             }
             continue;
         }
         storePending();
         if ((*line)[0] == '}') {
-            if (open.empty()) {
+            if (open.atRoot()) {
                 // A "}" at the top level ends reading.
                 if (observer != nullptr)
                     observer->dropped(ParserReadObserver::Dropped::strayCloseBrace, *line, lineOffset);
@@ -483,7 +594,7 @@ void parseInto(ParserGroupData& root, ByteSource& source, std::uint32_t flags, P
                 observer->groupClosed(lineOffset, false);
                 checkBraceLine(*line, lineOffset);
             }
-            closeGroup();
+            open.close();
             setPending(std::nullopt);
             continue;
         }

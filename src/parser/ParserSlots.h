@@ -1,6 +1,5 @@
-// The slots of a parser tree: a key with its value or sub-group, the key order they are sorted
-// by, and the search over sorted slots (layout of the tree: parser/ParserGroupData.h). Private
-// to the parser.
+// The slots of a parser tree: a key with its value or sub-group, and the search over sorted
+// slots (layout of the tree: parser/ParserGroupData.h). Private to the parser.
 #pragma once
 
 #include "parser/Parser.h"
@@ -9,79 +8,70 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <memory_resource>
 #include <string_view>
-#include <vector>
 
 namespace tarnwick::editor {
 
-// Byte-wise order of keys and names (bytes as unsigned, a proper prefix first). Every key
-// carries its head: its first eight bytes (zero-padded) as a number that orders like the
-// bytes, so most comparisons are one comparison of numbers. Equal heads fall back to memcmp.
-struct KeyOrder {
-    static std::uint64_t head(std::string_view key)
-    {
-        std::uint64_t value = 0;
-        if (key.size() >= 8) {
-            std::memcpy(&value, key.data(), sizeof(value));
-        } else {
-            unsigned char bytes[8] = {};
-            for (std::size_t i = 0; i < key.size(); ++i) {
-                bytes[i] = static_cast<unsigned char>(key[i]);
-            }
-            std::memcpy(&value, bytes, sizeof(value));
-        }
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        value = __builtin_bswap64(value);
-#elif !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__
-#error "byte order unknown"
-#endif
-        return value;
-    }
+// Texts up to this length live only as bytes until they are asked for; longer ones (more than
+// a slot's length field holds) get their string at once.
+constexpr std::size_t kMaxSlotTextLength = (std::size_t{1} << 30) - 1;
 
-    // a < b, given their heads.
-    static bool less(std::uint64_t headA, std::string_view a, std::uint64_t headB, std::string_view b)
-    {
-        if (headA != headB) {
-            return headA < headB;
-        }
-        std::size_t common = a.size() < b.size() ? a.size() : b.size();
-        int order = common > 0 ? std::memcmp(a.data(), b.data(), common) : 0;
-        return order != 0 ? order < 0 : a.size() < b.size();
-    }
-};
-
-// A value and its key. Allocated from the group's memory resource together with the key's
-// bytes, which follow it; it never moves, so references to its text stay valid.
+// A value and its key. The key's bytes, followed by the text as read (or as copied), sit
+// tightly in the group's memory; `bytes` points at them. The text becomes a ValueEntry (a
+// std::string and the flag word, allocated on its own so that it never moves) only when it
+// is asked for or set; from then on the entry holds the text and flags, and the bytes only
+// the key. Slots themselves are small plain records that move freely inside their vector.
 struct ValueSlot {
-    std::string_view key;
-    std::uint64_t head; // KeyOrder::head(key)
-    ValueEntry entry;
+    const char* bytes;
+    ValueEntry* entry;
+    std::uint32_t keyLength;
+    std::uint32_t textLength : 30; // of the text behind the key in bytes (no entry yet)
+    std::uint32_t flagBits : 2;    // flag word while there is no entry
+
+    std::string_view key() const { return std::string_view(bytes, keyLength); }
+    std::string_view text() const
+    {
+        return entry != nullptr ? std::string_view(entry->text) : std::string_view(bytes + keyLength, textLength);
+    }
+    std::uint32_t flags() const { return entry != nullptr ? entry->flags : flagBits; }
 };
 
-// A sub-group and its name, allocated like a ValueSlot.
+// The flag bits a value can carry without an entry.
+constexpr std::uint32_t kSlotFlagMask = kReferencedFlag | kWarnMissingKeyFlag;
+
+// A sub-group and its name (bytes in the group's memory). The group is owned by the slot's
+// group data and never moves.
 struct GroupSlot {
-    std::string_view key;
-    std::uint64_t head; // KeyOrder::head(key)
-    std::shared_ptr<ParserGroup> group;
+    const char* nameBytes;
+    ParserGroup* group;
+    std::uint32_t nameLength;
+
+    std::string_view name() const { return std::string_view(nameBytes, nameLength); }
 };
+
+inline std::string_view keyOf(const ValueSlot& slot)
+{
+    return slot.key();
+}
+
+inline std::string_view keyOf(const GroupSlot& slot)
+{
+    return slot.name();
+}
+
+// Byte-wise order of keys and names (bytes as unsigned, a proper prefix first):
+// std::string_view compares with char_traits<char>, which orders bytes as unsigned.
+template <typename Slot>
+bool slotLess(const Slot& a, const Slot& b)
+{
+    return keyOf(a) < keyOf(b);
+}
 
 // Position of key in the sorted slots [begin, end): the first slot whose key is not less.
 template <typename Iterator>
 Iterator lowerBound(Iterator begin, Iterator end, std::string_view key)
 {
-    const std::uint64_t head = KeyOrder::head(key);
-    return std::lower_bound(begin, end, key, [head](const auto* slot, std::string_view k) {
-        return KeyOrder::less(slot->head, slot->key, head, k);
-    });
-}
-
-template <typename Slot>
-typename std::pmr::vector<Slot*>::const_iterator lowerBound(const std::pmr::vector<Slot*>& slots,
-                                                             std::string_view key)
-{
-    return lowerBound(slots.begin(), slots.end(), key);
+    return std::lower_bound(begin, end, key, [](const auto& slot, std::string_view k) { return keyOf(slot) < k; });
 }
 
 // Copies n bytes; short copies (most keys) without a call to memcpy, by two overlapping
@@ -106,7 +96,7 @@ inline void copyBytes(char* destination, const char* source, std::size_t n)
         for (std::size_t i = 0; i < n; ++i) {
             destination[i] = source[i];
         }
-    } else {
+    } else if (n > 0) {
         std::memcpy(destination, source, n);
     }
 }

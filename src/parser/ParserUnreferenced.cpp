@@ -31,15 +31,15 @@ void forEachUnreferencedKey(const ParserGroup& group, const UnreferencedKeyVisit
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next < frame.data->groups.size()) {
-            const GroupSlot& child = *frame.data->groups[frame.next];
+            const GroupSlot& child = frame.data->groups[frame.next];
             ++frame.next;
-            path.push_back(child.key);
+            path.push_back(child.name());
             stack.push_back(Frame{&child.group->getData(), 0}); // frame is stale now
             continue;
         }
-        for (const ValueSlot* slot : frame.data->values) {
-            if ((slot->entry.flags & kReferencedFlag) == 0)
-                visit(path, slot->key);
+        for (const ValueSlot& slot : frame.data->values) {
+            if ((slot.flags() & kReferencedFlag) == 0)
+                visit(path, slot.key());
         }
         stack.pop_back();
         if (!path.empty() && stack.size() == path.size())

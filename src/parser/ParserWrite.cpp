@@ -35,11 +35,11 @@ void writeText(std::ostream& out, std::string_view text)
 
 void writeValues(std::ostream& out, const ParserGroupData& data, int depth)
 {
-    for (const ValueSlot* slot : data.values) {
+    for (const ValueSlot& slot : data.values) {
         indent(out, depth);
-        writeText(out, slot->key);
+        writeText(out, slot.key());
         out.write(" = ", 3);
-        writeText(out, slot->entry.text);
+        writeText(out, slot.text());
         lineEnd(out);
     }
 }
@@ -75,19 +75,19 @@ void writeGroup(std::ostream& out, const ParserGroup& group, int depth)
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next < frame.data->groups.size()) {
-            const GroupSlot* slot = frame.data->groups[frame.next];
+            const GroupSlot& slot = frame.data->groups[frame.next];
             if (frame.next > 0 || !frame.data->values.empty()) {
                 lineEnd(out);
             }
             ++frame.next;
             int depthHere = frame.depth;
             indent(out, depthHere);
-            writeText(out, slot->key);
+            writeText(out, slot.name());
             lineEnd(out);
             indent(out, depthHere);
             out.put('{');
             lineEnd(out);
-            const ParserGroupData& childData = slot->group->getData();
+            const ParserGroupData& childData = slot.group->getData();
             writeValues(out, childData, depthHere + 1);
             stack.push_back(Frame{&childData, 0, depthHere + 1}); // frame is stale now
         } else {

@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 
+#include "parser/ParserArena.h"
+
 #include <gtest/gtest.h>
 
 using tarnwick::editor::kReferencedFlag;
@@ -39,7 +41,9 @@ TEST(ParserGroupLookup, GetValueReturnsStoredTextAndMarksIt)
 
     EXPECT_EQ(&root.getValue("missing", fallback), &fallback);
     EXPECT_EQ(root.getValue("A"), "") << "keys are case-sensitive";
-    EXPECT_EQ(&root.getValue("missing"), &root.getData().emptyText);
+    EXPECT_EQ(&root.getValue("missing"), &root.getSubGroup("none").getValue("missing"))
+        << "one shared empty default";
+    EXPECT_EQ(root.getValue("missing"), "");
     EXPECT_EQ(root.getValue("a "), "");
 }
 
@@ -176,3 +180,49 @@ TEST(ParserGroupCopy, CopyWithinTheSameTree)
 }
 
 } // namespace
+
+// A value's string is made at its first lookup and must then stay where it is, whatever is
+// added around it, in a Parser's tree and in a group of its own. Every string made is
+// destroyed with its group: the arena counts them, and the sanitizers' leak check sees the
+// heap of a group of its own (strings too long for the inline buffer own heap memory).
+TEST(ParserGroupStorage, LookedUpTextsStayInPlaceAndAreReleased)
+{
+    const std::string longText = "a text longer than any inline string buffer holds";
+    std::unique_ptr<tarnwick::editor::ParserArena> arena = tarnwick::editor::makeParserArena();
+    {
+        Parser parser(false, false);
+        read(parser, "long = " + longText + "\nG\n{\ng = " + longText + " in G\n}\n");
+        ParserGroup inArena(arena.get());
+        inArena.copyFrom(parser.getRootGroup());
+        ParserGroup standalone;
+        standalone.copyFrom(parser.getRootGroup());
+        for (ParserGroup* group : {&parser.getRootGroup(), &inArena, &standalone}) {
+            const std::string& text = group->getValue("long");
+            const std::string& inG = group->getSubGroup("G").getValue("g");
+            for (int i = 0; i < 300; ++i) {
+                group->setValue("k" + std::to_string(i), longText + std::to_string(i));
+                group->getSubGroup("S" + std::to_string(i)).setValue("s", longText);
+            }
+            group->setValue("G", "a value named like the group");
+            EXPECT_EQ(&text, &group->getValue("long"));
+            EXPECT_EQ(text, longText);
+            EXPECT_EQ(&inG, &group->getSubGroup("G").getValue("g"));
+            EXPECT_EQ(inG, longText + " in G");
+            EXPECT_EQ(group->getValue("k299"), longText + "299");
+            EXPECT_EQ(group->getValueCount(), 302);
+            // Replaced content (with strings made) goes.
+            group->getSubGroup("S1").copyFrom(group->getSubGroup("S2"));
+            ParserGroup copy(*group);
+            EXPECT_EQ(dump(copy), dump(*group));
+        }
+        EXPECT_GT(arena->entryCount(), 600u);
+
+        // A later read replaces a value (its string stays where it is) and a sub-group.
+        const std::string& text = parser.getRootGroup().getValue("long");
+        read(parser, "G\n{\nr = 2\n}\nlong = short\n");
+        EXPECT_EQ(dump(parser.getRootGroup().getSubGroup("G")), "r=2;");
+        EXPECT_EQ(&text, &parser.getRootGroup().getValue("long"));
+        EXPECT_EQ(text, "short");
+    }
+    EXPECT_EQ(arena->entryCount(), 0u) << "every string made in the arena was destroyed";
+}
