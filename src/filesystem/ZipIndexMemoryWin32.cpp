@@ -11,6 +11,16 @@ void* allocateBulk(std::size_t bytes)
     return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
+std::size_t trimBulk(void* block, std::size_t bytes, std::size_t keep)
+{
+    const std::size_t page = 4096;
+    const std::size_t kept = (keep + page - 1) & ~(page - 1);
+    if (kept >= bytes)
+        return bytes;
+    VirtualFree(static_cast<char*>(block) + kept, bytes - kept, MEM_DECOMMIT);
+    return kept;
+}
+
 void freeBulk(void* block, std::size_t)
 {
     if (block != nullptr)
