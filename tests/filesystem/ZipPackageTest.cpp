@@ -1,6 +1,6 @@
 // Zip packages over archives written by the tests: lookups, stream reads, listings, load-order
-// sorting, a ZIP64 archive of 100,000 members, damaged archives, archives indexed on threads of
-// their own, and the direct directory walk against the reader's walk on every archive here.
+// sorting, a ZIP64 archive of 100,000 members, damaged archives, archives indexed in the
+// background, and the direct directory walk against the reader's walk on every archive here.
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/ZipDirectory.h"
 #include "filesystem/ZipPackage.h"
