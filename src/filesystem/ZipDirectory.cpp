@@ -274,6 +274,35 @@ void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
 
 } // namespace
 
+ZipDirectorySample sampleDirectory(ZipFileIo& io, const ZipDirectoryStart& start)
+{
+    ZipDirectorySample sample;
+    if (!start.readable)
+        return sample;
+    Window window(io);
+    const std::uint64_t first = start.first.pos_in_zip_directory + start.bytesBefore;
+    const unsigned char* piece = window.at(first, fixedBytes);
+    if (piece == nullptr)
+        return sample;
+    // The window now holds as much of the directory as one read gives.
+    for (std::uint64_t offset = first;;) {
+        const unsigned char* record = window.at(offset, fixedBytes);
+        if (record != piece + (offset - first) || le32(record) != recordSignature)
+            break;
+        const std::uint32_t nameLength = le16(record + field::nameLength);
+        const std::uint64_t advance = fixedBytes + nameLength + le16(record + field::extraLength) +
+                                      le16(record + field::commentLength);
+        if (window.at(offset, static_cast<std::size_t>(std::min<std::uint64_t>(advance, windowBytes))) != record ||
+            advance > windowBytes)
+            break;
+        ++sample.records;
+        sample.bytes += advance;
+        sample.nameBytes += std::min<std::uint32_t>(nameLength, ZipIndex::maxKeyLength);
+        offset += advance;
+    }
+    return sample;
+}
+
 void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
 {
     if (!start.readable)

@@ -23,8 +23,12 @@ constexpr std::size_t bulkBytes = std::size_t{1} << 20;
 
 // A bulk block of at least bytes, or null. Its contents are zero.
 void* allocateBulk(std::size_t bytes);
-// Gives back a block from allocateBulk, with the size it was asked for (or the size
-// trimBulk left it).
+// The same, with its pages brought in at once where that costs less than a fault per page at
+// first touch (Windows, which has no huge pages for the launcher); for blocks that will be
+// filled. Elsewhere the same as allocateBulk.
+void* allocateBulkResident(std::size_t bytes);
+// Gives back a block from allocateBulk or allocateBulkResident, with the size it was asked for
+// (or the size trimBulk left it).
 void freeBulk(void* block, std::size_t bytes);
 // Returns the whole pages of a bulk block of bytes that lie beyond its first keep bytes to
 // the system, in place; returns the bytes of the block still usable (keep rounded up to a
@@ -68,7 +72,8 @@ public:
     T& operator[](std::size_t i) { return items[i]; }
     const T& operator[](std::size_t i) const { return items[i]; }
 
-    // Room for n items in all; nothing is written into it.
+    // Room for n items in all; nothing is written into it (a large block is asked for with its
+    // pages resident, as the room asked for is meant to be filled).
     void reserve(std::size_t n)
     {
         if (n <= room)
@@ -76,7 +81,7 @@ public:
         if (n > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_alloc();
         const bool toBulk = n * sizeof(T) >= zipmemory::bulkBytes;
-        T* block = static_cast<T*>(toBulk ? zipmemory::allocateBulk(n * sizeof(T)) : ::operator new(n * sizeof(T)));
+        T* block = static_cast<T*>(toBulk ? zipmemory::allocateBulkResident(n * sizeof(T)) : ::operator new(n * sizeof(T)));
         if (block == nullptr)
             throw std::bad_alloc();
         if (count > 0)

@@ -40,8 +40,24 @@ void buildIndex(ZipData& data, const ZipDirectoryStart& start)
         // Size the index from the directory; the member count alone may be damaged.
         const std::uint64_t directory = std::min(io.directorySize(), io.fileSize());
         const std::uint64_t bound = directory > 0 ? directory / directoryEntryBytes : overflowedCount;
-        const std::uint64_t entries = toDirectoryEnd ? bound : std::min(start.memberCount, bound);
-        const std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
+        std::uint64_t entries = toDirectoryEnd ? bound : std::min(start.memberCount, bound);
+        std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
+        try {
+            // The first records tell the size of a record and of a name; the room set aside is
+            // meant to be filled (its pages are brought in at once where that pays), so it is
+            // sized from them, with a little to spare, rather than from the bounds alone.
+            const ZipDirectorySample sample = sampleDirectory(io, start);
+            if (sample.records > 0 && directory > 0) {
+                const std::uint64_t spare = 16;
+                const std::uint64_t expected = directory / sample.bytes * sample.records +
+                                               (directory % sample.bytes) * sample.records / sample.bytes;
+                entries = std::min(entries, expected + expected / 32 + spare);
+                const std::uint64_t perName = (sample.nameBytes + sample.records - 1) / sample.records;
+                names = std::min(names, entries * perName + entries * perName / 32 + spare);
+            }
+        } catch (const std::exception&) {
+            // No sample: the bounds alone size the index.
+        }
         try {
             // A directory beyond a few hundred megabytes is damaged or hostile: its index
             // grows as members arrive instead.
