@@ -217,7 +217,8 @@ std::size_t ZipIndex::probe(const char* key, std::size_t length, std::uint32_t h
         if ((slot & tagMask) == tag) {
             const std::size_t member = (slot & ~tagMask) - 1;
             const std::size_t start = keyStart(member);
-            if (keyEnds[member] - start == length && std::memcmp(arena.data() + start, key, length) == 0)
+            // An arena that holds only empty keys may have no buffer at all.
+            if (keyEnds[member] - start == length && (length == 0 || std::memcmp(arena.data() + start, key, length) == 0))
                 return i;
         }
     }

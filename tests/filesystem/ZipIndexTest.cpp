@@ -99,6 +99,15 @@ TEST(ZipIndexTest, NearMissesAndOverlongNamesAreNotFound)
                                     std::string(" "), longName + "q"})
         EXPECT_EQ(index.find(miss), nullptr) << miss;
 
+    // Only an empty name, its room given back: the arena holds no byte at all.
+    ZipIndex onlyEmpty;
+    onlyEmpty.add("", 0, entryNumber(7));
+    onlyEmpty.shrinkToFit();
+    ASSERT_NE(onlyEmpty.find(""), nullptr);
+    EXPECT_EQ(onlyEmpty.find("")->number, 7u);
+    EXPECT_EQ(onlyEmpty.find("a"), nullptr);
+    EXPECT_EQ(onlyEmpty.keyAt(0), "");
+
     ZipIndex empty;
     EXPECT_EQ(empty.find("data/locale/english.txt"), nullptr);
     EXPECT_EQ(empty.find(""), nullptr);
