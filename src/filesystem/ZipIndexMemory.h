@@ -20,6 +20,10 @@ namespace zipmemory {
 
 // Blocks of at least this size are bulk blocks.
 constexpr std::size_t bulkBytes = std::size_t{1} << 20;
+// An index buffer of at least this size is a bulk block: one huge page costs one fault where
+// the same bytes in small pages cost a hundred or more (the index's member entries of an
+// archive of 50,000 members take 800 KB).
+constexpr std::size_t indexBulkBytes = std::size_t{512} << 10;
 
 // A bulk block of at least bytes, or null. Its contents are zero.
 void* allocateBulk(std::size_t bytes);
@@ -80,7 +84,7 @@ public:
             return;
         if (n > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_alloc();
-        const bool toBulk = n * sizeof(T) >= zipmemory::bulkBytes;
+        const bool toBulk = n * sizeof(T) >= zipmemory::indexBulkBytes;
         T* block = static_cast<T*>(toBulk ? zipmemory::allocateBulkResident(n * sizeof(T)) : ::operator new(n * sizeof(T)));
         if (block == nullptr)
             throw std::bad_alloc();
