@@ -28,8 +28,10 @@ constexpr std::size_t fixedBytes = 46;
 constexpr std::uint64_t overflowedCount = 0xFFFF;
 constexpr std::uint64_t maxMemberSize = 0x7FFFFFFF;
 constexpr std::uint32_t notInField = 0xFFFFFFFFu;
-// The directory is read in pieces of this size, into one buffer reused for the whole walk.
-constexpr std::size_t windowBytes = 256 * 1024;
+// The directory is read in pieces of this size, into one buffer reused for the whole walk:
+// small enough that its pages cost little to touch, large enough that a directory of 50,000
+// members takes about 70 reads.
+constexpr std::size_t windowBytes = 64 * 1024;
 
 std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8); }
 
@@ -228,7 +230,9 @@ void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
     const bool zip64Sizes = readerAppliesZip64Sizes();
     const bool toDirectoryEnd = start.memberCount == overflowedCount;
     std::uint64_t position = start.first.pos_in_zip_directory;
-    for (std::uint64_t number = 0; number < start.memberCount || toDirectoryEnd; ++number) {
+    // Every record takes at least 46 bytes of the file, so a number beyond 32 bits would need a
+    // directory of some 200 GB; the walk ends there all the same, as an entry holds 32 bits.
+    for (std::uint64_t number = 0; (number < start.memberCount || toDirectoryEnd) && number <= 0xFFFFFFFFu; ++number) {
         const std::uint64_t offset = position + start.bytesBefore;
         const unsigned char* record = window.at(offset, fixedBytes);
         if (record == nullptr || le32(record) != recordSignature)
@@ -256,8 +260,8 @@ void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
                 return;
             ZipFileEntry entry;
             entry.size = static_cast<std::uint32_t>(sizes.size);
-            entry.filePosition.pos_in_zip_directory = position;
-            entry.filePosition.num_of_file = number;
+            entry.number = static_cast<std::uint32_t>(number);
+            entry.directoryOffset = position;
             static const char empty = 0;
             const char* text = name != nullptr ? reinterpret_cast<const char*>(name) : &empty;
             index.stage(text, name != nullptr ? keyLength(name, nameRead) : 0, entry);
@@ -269,6 +273,35 @@ void walkRecords(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
 }
 
 } // namespace
+
+ZipDirectorySample sampleDirectory(ZipFileIo& io, const ZipDirectoryStart& start)
+{
+    ZipDirectorySample sample;
+    if (!start.readable)
+        return sample;
+    Window window(io);
+    const std::uint64_t first = start.first.pos_in_zip_directory + start.bytesBefore;
+    const unsigned char* piece = window.at(first, fixedBytes);
+    if (piece == nullptr)
+        return sample;
+    // The window now holds as much of the directory as one read gives.
+    for (std::uint64_t offset = first;;) {
+        const unsigned char* record = window.at(offset, fixedBytes);
+        if (record != piece + (offset - first) || le32(record) != recordSignature)
+            break;
+        const std::uint32_t nameLength = le16(record + field::nameLength);
+        const std::uint64_t advance = fixedBytes + nameLength + le16(record + field::extraLength) +
+                                      le16(record + field::commentLength);
+        if (window.at(offset, static_cast<std::size_t>(std::min<std::uint64_t>(advance, windowBytes))) != record ||
+            advance > windowBytes)
+            break;
+        ++sample.records;
+        sample.bytes += advance;
+        sample.nameBytes += std::min<std::uint32_t>(nameLength, ZipIndex::maxKeyLength);
+        offset += advance;
+    }
+    return sample;
+}
 
 void walkDirectory(ZipFileIo& io, const ZipDirectoryStart& start, ZipIndex& index)
 {

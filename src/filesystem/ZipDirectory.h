@@ -35,6 +35,19 @@ bool readerAppliesZip64Sizes();
 // The start of the walk for handle, opened through io with no other call made on it since.
 ZipDirectoryStart findDirectoryStart(unzFile handle, const ZipFileIo& io);
 
+// What the first records of a directory show about the rest: how many records were read
+// whole, the directory bytes they take and the bytes of their names (each cut to the index's
+// longest key). All 0 when not even one record could be read.
+struct ZipDirectorySample {
+    std::uint64_t records = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t nameBytes = 0;
+};
+
+// Reads the records in the first piece (at most windowBytes) of the directory from start,
+// for sizing an index before the walk.
+ZipDirectorySample sampleDirectory(ZipFileIo& io, const ZipDirectoryStart& start);
+
 // Adds the members to index exactly as the reader's own walk would (same keys, sizes and
 // positions, in the same order; members of size 0 or above 2 GiB left out), reading the
 // records from the file through io in pieces of at most windowBytes. Throws std::bad_alloc when memory runs

@@ -61,13 +61,19 @@ std::uint32_t hashKey(const char* key, std::size_t length)
     return static_cast<std::uint32_t>(h);
 }
 
+// The fewest slots (a power of two, at least 16) that hold entryCount members at most seven
+// eighths full. With a slot of four bytes that carries part of the hash, a fuller table costs
+// a few more probes through adjacent slots but far fewer pages of memory.
 std::size_t slotCountFor(std::size_t entryCount)
 {
     std::size_t slots = 16;
-    while (slots < entryCount * 2)
+    while (entryCount > slots - slots / 8)
         slots *= 2;
     return slots;
 }
+
+// Keys are at most this far into the arena: their offsets are held in 32 bits.
+constexpr std::size_t maxArenaBytes = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -75,24 +81,27 @@ unsigned char zipKeyByte(unsigned char c) { return keyTable()[c]; }
 
 void ZipIndex::reserve(std::size_t entryCount, std::size_t nameBytes)
 {
-    arena.reserve(nameBytes);
-    records.reserve(entryCount);
+    arena.reserve(std::min(nameBytes, maxArenaBytes));
+    keyEnds.reserve(entryCount);
     entries.reserve(entryCount);
     std::size_t wanted = slotCountFor(entryCount);
     if (wanted > slots.size())
         rehash(wanted);
 }
 
-std::uint32_t ZipIndex::appendKey(const char* name, std::size_t length, std::size_t offset)
+std::uint32_t ZipIndex::appendKey(const char* name, std::size_t length)
 {
-    if ((records.size() + 1) * 2 > slots.size())
-        rehash(slotCountFor(records.size() + 1));
-    if (records.size() == records.capacity())
-        records.reserve(records.size() * 2 + 16);
+    if (entries.size() + 1 > slots.size() - slots.size() / 8)
+        rehash(slotCountFor(entries.size() + 1));
     if (entries.size() == entries.capacity())
-        entries.reserve(records.capacity());
-    arena.resize(offset + length);
-    char* key = &arena[0] + offset;
+        entries.reserve(entries.size() * 2 + 16);
+    if (keyEnds.size() == keyEnds.capacity())
+        keyEnds.reserve(entries.capacity());
+    if (length > maxArenaBytes - arena.size())
+        throw std::bad_alloc();
+    if (arena.capacity() == 0)
+        arena.reserve(256);
+    char* key = arena.append(length);
     toKey(keyTable(), name, length, key);
     return hashKey(key, length);
 }
@@ -105,19 +114,19 @@ void ZipIndex::add(const char* name, std::size_t length, const ZipFileEntry& ent
     // the new one, instead of a lookup followed by a second probe for the free slot. Growing
     // never changes what the index holds.
     const std::size_t offset = arena.size();
-    const std::uint32_t hash = appendKey(name, length, offset);
+    const std::uint32_t hash = appendKey(name, length);
     const char* key = arena.data() + offset;
 
     const std::size_t i = probe(key, length, hash);
-    if (slots[i].record != 0) {
-        entries[slots[i].record - 1] = entry;
-        arena.resize(offset);
+    if (slots[i] != 0) {
+        entries[(slots[i] & ~tagMask) - 1] = entry;
+        arena.truncate(offset);
         return;
     }
     // Neither push_back can throw: the room was made above.
-    records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    keyEnds.push_back(static_cast<std::uint32_t>(arena.size()));
     entries.push_back(entry);
-    slots[i] = {hash, static_cast<std::uint32_t>(records.size())};
+    slots[i] = (hash & tagMask) | static_cast<std::uint32_t>(entries.size());
 }
 
 void ZipIndex::stage(const char* name, std::size_t length, const ZipFileEntry& entry)
@@ -126,9 +135,8 @@ void ZipIndex::stage(const char* name, std::size_t length, const ZipFileEntry& e
         length = maxKeyLength;
     // Room for every staged member, so that commit() cannot fail and the prefetched slots
     // stay where they are.
-    const std::size_t offset = arena.size();
-    const std::uint32_t hash = appendKey(name, length, offset);
-    records.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    const std::uint32_t hash = appendKey(name, length);
+    keyEnds.push_back(static_cast<std::uint32_t>(arena.size()));
     entries.push_back(entry);
     stagedHashes[staged++] = hash;
     // The probe's first slot is a cache miss in a large index (most of the insert time in a
@@ -140,46 +148,50 @@ void ZipIndex::commit()
 {
     if (staged == 0)
         return;
-    const std::size_t first = records.size() - staged;
-    std::size_t kept = first;                      // staged records that stay, packed from first
-    std::size_t arenaEnd = records[first].offset;  // key bytes of the kept ones end here
+    const std::size_t first = entries.size() - staged;
+    std::size_t kept = first;                 // staged members that stay, packed from first
+    std::size_t arenaEnd = keyStart(first);   // key bytes of the kept ones end here
+    std::size_t nextStart = arenaEnd;         // where the next staged key starts as staged
+    const std::uint32_t numberMask = ~tagMask;
     for (std::size_t k = first; k < first + staged; ++k) {
         const std::uint32_t hash = stagedHashes[k - first];
-        const KeyRecord record = records[k];
-        const char* key = arena.data() + record.offset;
-        const std::size_t i = probe(key, record.length, hash);
-        if (slots[i].record != 0) {
-            entries[slots[i].record - 1] = entries[k];
+        const std::size_t start = nextStart;
+        const std::size_t length = keyEnds[k] - start;
+        nextStart = keyEnds[k];
+        const char* key = arena.data() + start;
+        const std::size_t i = probe(key, length, hash);
+        if (slots[i] != 0) {
+            entries[(slots[i] & numberMask) - 1] = entries[k];
             continue;
         }
         if (kept != k) {
             // An earlier staged member was an equal key: close the gap it left.
-            std::memmove(&arena[0] + arenaEnd, key, record.length);
-            records[kept] = {static_cast<std::uint32_t>(arenaEnd), record.length};
+            std::memmove(arena.data() + arenaEnd, key, length);
             entries[kept] = entries[k];
         }
-        arenaEnd += record.length;
+        arenaEnd += length;
+        keyEnds[kept] = static_cast<std::uint32_t>(arenaEnd);
         ++kept;
-        slots[i] = {hash, static_cast<std::uint32_t>(kept)};
+        slots[i] = (hash & tagMask) | static_cast<std::uint32_t>(kept);
     }
     staged = 0;
-    records.resize(kept);
-    entries.resize(kept);
-    arena.resize(arenaEnd);
+    keyEnds.truncate(kept);
+    entries.truncate(kept);
+    arena.truncate(arenaEnd);
 }
 
 void ZipIndex::shrinkToFit()
 {
-    // Moving a large index costs more than a little slack: only room of more than an eighth
-    // of a buffer is given back.
+    // Only room of more than an eighth of a buffer is given back. Large buffers give back
+    // their unused pages where they are, without moving.
     const auto wasteful = [](std::size_t used, std::size_t capacity) { return capacity - used > capacity / 8; };
     if (wasteful(arena.size(), arena.capacity()))
-        arena.shrink_to_fit();
-    if (wasteful(records.size(), records.capacity()))
-        records.shrink_to_fit();
+        arena.shrinkToFit();
+    if (wasteful(keyEnds.size(), keyEnds.capacity()))
+        keyEnds.shrinkToFit();
     if (wasteful(entries.size(), entries.capacity()))
-        entries.shrink_to_fit();
-    const std::size_t wanted = slotCountFor(records.size());
+        entries.shrinkToFit();
+    const std::size_t wanted = slotCountFor(entries.size());
     if (wanted < slots.size())
         rehash(wanted);
 }
@@ -188,21 +200,25 @@ void ZipIndex::clear()
 {
     staged = 0;
     decltype(arena)().swap(arena);
-    decltype(records)().swap(records);
+    decltype(keyEnds)().swap(keyEnds);
     decltype(entries)().swap(entries);
     decltype(slots)().swap(slots);
+    tagMask = 0;
 }
 
 std::size_t ZipIndex::probe(const char* key, std::size_t length, std::uint32_t hash) const
 {
     const std::size_t mask = slots.size() - 1;
+    const std::uint32_t tag = hash & tagMask;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
-        if (slot.record == 0)
+        const std::uint32_t slot = slots[i];
+        if (slot == 0)
             return i;
-        if (slot.hash == hash) {
-            const KeyRecord& record = records[slot.record - 1];
-            if (record.length == length && std::memcmp(arena.data() + record.offset, key, length) == 0)
+        if ((slot & tagMask) == tag) {
+            const std::size_t member = (slot & ~tagMask) - 1;
+            const std::size_t start = keyStart(member);
+            // An arena that holds only empty keys may have no buffer at all.
+            if (keyEnds[member] - start == length && (length == 0 || std::memcmp(arena.data() + start, key, length) == 0))
                 return i;
         }
     }
@@ -210,17 +226,27 @@ std::size_t ZipIndex::probe(const char* key, std::size_t length, std::uint32_t h
 
 void ZipIndex::rehash(std::size_t slotCount)
 {
-    std::vector<Slot, ZipIndexAllocator<Slot>> table(slotCount, Slot{0, 0});
+    // Slots keep only part of the hash: each key's hash is taken again. Only members in the
+    // table move (staged ones carry their hashes with them).
+    ZipIndexBuffer<std::uint32_t> table;
+    table.assignZeros(slotCount);
     const std::size_t mask = slotCount - 1;
-    for (const Slot& slot : slots) {
-        if (slot.record == 0)
+    const std::uint32_t newTagMask = ~static_cast<std::uint32_t>(mask);
+    const std::uint32_t numberMask = ~tagMask;
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        const std::uint32_t slot = slots[s];
+        if (slot == 0)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (table[i].record != 0)
+        const std::uint32_t number = slot & numberMask;
+        const std::size_t start = keyStart(number - 1);
+        const std::uint32_t hash = hashKey(arena.data() + start, keyEnds[number - 1] - start);
+        std::size_t i = hash & mask;
+        while (table[i] != 0)
             i = (i + 1) & mask;
-        table[i] = slot;
+        table[i] = (hash & newTagMask) | number;
     }
     slots.swap(table);
+    tagMask = newTagMask;
 }
 
 const ZipFileEntry* ZipIndex::find(const std::string& name) const
@@ -229,8 +255,8 @@ const ZipFileEntry* ZipIndex::find(const std::string& name) const
         return nullptr;
     char key[maxKeyLength];
     toKey(keyTable(), name.data(), name.size(), key);
-    const std::uint32_t found = slots[probe(key, name.size(), hashKey(key, name.size()))].record;
-    return found != 0 ? &entries[found - 1] : nullptr;
+    const std::uint32_t found = slots[probe(key, name.size(), hashKey(key, name.size()))];
+    return found != 0 ? &entries[(found & ~tagMask) - 1] : nullptr;
 }
 
 ZipFileEntry* ZipIndex::find(const std::string& name)
@@ -240,12 +266,13 @@ ZipFileEntry* ZipIndex::find(const std::string& name)
 
 std::string_view ZipIndex::keyAt(std::size_t i) const
 {
-    return std::string_view(arena.data() + records[i].offset, records[i].length);
+    const std::size_t start = keyStart(i);
+    return std::string_view(arena.data() + start, keyEnds[i] - start);
 }
 
 std::vector<std::uint32_t> ZipIndex::orderedKeys() const
 {
-    std::vector<std::uint32_t> order(records.size());
+    std::vector<std::uint32_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
     // string_view compares like memcmp: unsigned bytes, then length.
@@ -256,8 +283,8 @@ std::vector<std::uint32_t> ZipIndex::orderedKeys() const
 
 std::size_t ZipIndex::memoryBytes() const
 {
-    return arena.capacity() + records.capacity() * sizeof(KeyRecord) +
-           entries.capacity() * sizeof(ZipFileEntry) + slots.capacity() * sizeof(Slot);
+    return arena.capacity() + keyEnds.capacity() * sizeof(std::uint32_t) + entries.capacity() * sizeof(ZipFileEntry) +
+           slots.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace tarnwick::filesystem

@@ -15,10 +15,21 @@
 namespace tarnwick::filesystem {
 
 // One indexed member: its uncompressed size (never 0, always below 2 GiB) and where the
-// archive reader finds it again.
+// archive reader finds it again (the offset of its directory record and its number in the
+// directory; an archive small enough to be read has fewer than 2^32 records). 16 bytes, as
+// one is held per member.
 struct ZipFileEntry {
     std::uint32_t size = 0;
-    unz64_file_pos filePosition{};
+    std::uint32_t number = 0;
+    std::uint64_t directoryOffset = 0;
+
+    unz64_file_pos filePosition() const
+    {
+        unz64_file_pos position;
+        position.pos_in_zip_directory = directoryOffset;
+        position.num_of_file = number;
+        return position;
+    }
 };
 
 // Byte used for byte c in an index key: the C library's tolower of it, and "/" for "\".
@@ -51,7 +62,7 @@ public:
     std::size_t stagedCount() const { return staged; }
 
     // Gives back room that reserve() asked for and nothing used, where it is more than an
-    // eighth of its buffer.
+    // eighth of its buffer; the contents are not moved.
     void shrinkToFit();
     void clear();
 
@@ -59,8 +70,8 @@ public:
     const ZipFileEntry* find(const std::string& name) const;
     ZipFileEntry* find(const std::string& name);
 
-    std::size_t size() const { return records.size(); }
-    bool empty() const { return records.empty(); }
+    std::size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
     // The key and entry of the member added as number i (0 <= i < size()), in adding order
     // (a replaced entry keeps the number of the first member with its key).
     std::string_view keyAt(std::size_t i) const;
@@ -73,30 +84,30 @@ public:
     std::size_t keyBytes() const { return arena.size(); }
 
 private:
-    struct KeyRecord {
-        std::uint32_t offset; // into arena
-        std::uint32_t length;
-    };
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t record; // record number + 1; 0 marks a free slot
-    };
-
+    // Start of the key of member i in the arena; keys lie in the arena one after another in
+    // member order, so member i's key ends where member i + 1's begins.
+    std::size_t keyStart(std::size_t i) const { return i == 0 ? 0 : keyEnds[i - 1]; }
     // The slot of the equal key, or else the free slot where the probe from hash ends (the
     // one that takes the key). The table must have a free slot; every lookup and insert
     // probes through here.
     std::size_t probe(const char* key, std::size_t length, std::uint32_t hash) const;
     void rehash(std::size_t slotCount);
-    // Makes room for one more member (slots, records, entries), writes its key into the arena
-    // at offset (its end) and returns the key's hash. Throws std::bad_alloc like add().
-    std::uint32_t appendKey(const char* name, std::size_t length, std::size_t offset);
+    // Makes room for one more member (slots, key ends, entries), writes its key into the
+    // arena at its end and returns the key's hash. Throws std::bad_alloc like add().
+    std::uint32_t appendKey(const char* name, std::size_t length);
 
-    // The large buffers take their memory in huge pages where the system has them.
-    std::basic_string<char, std::char_traits<char>, ZipIndexAllocator<char>> arena;
-    std::vector<KeyRecord, ZipIndexAllocator<KeyRecord>> records;
-    std::vector<ZipFileEntry, ZipIndexAllocator<ZipFileEntry>> entries;
-    std::vector<Slot, ZipIndexAllocator<Slot>> slots; // a power of two in size, at most half full
-    // Staged members are the last `staged` records and entries; their hashes wait here.
+    // The large buffers take their memory in huge pages where the system has them, and only
+    // the pages written are ever touched.
+    ZipIndexBuffer<char> arena;
+    ZipIndexBuffer<std::uint32_t> keyEnds; // per member: offset in the arena after its key
+    ZipIndexBuffer<ZipFileEntry> entries;
+    // The hash table: a power of two in slots, at most seven eighths full. A slot holds the
+    // member number + 1 in its low bits (below the table size; 0 marks a free slot) and the
+    // same high bits as the hash of the member's key (those the slot's position does not give),
+    // so that most probes past other keys compare no key text.
+    ZipIndexBuffer<std::uint32_t> slots;
+    std::uint32_t tagMask = 0; // the high bits of a slot: ~(slot count - 1)
+    // Staged members are the last `staged` key ends and entries; their hashes wait here.
     std::uint32_t stagedHashes[stageCapacity] = {};
     std::size_t staged = 0;
 };

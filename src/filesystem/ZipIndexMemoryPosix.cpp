@@ -39,6 +39,21 @@ void* allocateBulk(std::size_t bytes)
     return reinterpret_cast<void*>(aligned);
 }
 
+// Transparent huge pages make a fault per 2 MiB already; populating the mapping up front
+// would take it in small pages.
+void* allocateBulkResident(std::size_t bytes) { return allocateBulk(bytes); }
+
+std::size_t trimBulk(void* block, std::size_t bytes, std::size_t keep)
+{
+    const std::size_t page = 4096;
+    const std::size_t kept = (keep + page - 1) & ~(page - 1);
+    if (kept >= bytes)
+        return bytes;
+    // The mapping reaches to the next huge page boundary beyond bytes.
+    ::munmap(static_cast<char*>(block) + kept, roundUp(bytes) - kept);
+    return kept;
+}
+
 void freeBulk(void* block, std::size_t bytes)
 {
     if (block != nullptr)

@@ -11,7 +11,7 @@ ZipInputBuffer::ZipInputBuffer(std::shared_ptr<ZipData> archive, const ZipFileEn
     : archive(std::move(archive)),
       modifyTime(modifyTime),
       size(static_cast<int>(entry.size)),
-      filePosition(entry.filePosition)
+      filePosition(entry.filePosition())
 {
 }
 

@@ -7,8 +7,11 @@
 #include "support/Logger.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <thread>
 
 namespace tarnwick::filesystem {
 
@@ -37,8 +40,24 @@ void buildIndex(ZipData& data, const ZipDirectoryStart& start)
         // Size the index from the directory; the member count alone may be damaged.
         const std::uint64_t directory = std::min(io.directorySize(), io.fileSize());
         const std::uint64_t bound = directory > 0 ? directory / directoryEntryBytes : overflowedCount;
-        const std::uint64_t entries = toDirectoryEnd ? bound : std::min(start.memberCount, bound);
-        const std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
+        std::uint64_t entries = toDirectoryEnd ? bound : std::min(start.memberCount, bound);
+        std::uint64_t names = directory > entries * directoryEntryBytes ? directory - entries * directoryEntryBytes : 0;
+        try {
+            // The first records tell the size of a record and of a name; the room set aside is
+            // meant to be filled (its pages are brought in at once where that pays), so it is
+            // sized from them, with a little to spare, rather than from the bounds alone.
+            const ZipDirectorySample sample = sampleDirectory(io, start);
+            if (sample.records > 0 && directory > 0) {
+                const std::uint64_t spare = 16;
+                const std::uint64_t expected = directory / sample.bytes * sample.records +
+                                               (directory % sample.bytes) * sample.records / sample.bytes;
+                entries = std::min(entries, expected + expected / 32 + spare);
+                const std::uint64_t perName = (sample.nameBytes + sample.records - 1) / sample.records;
+                names = std::min(names, entries * perName + entries * perName / 32 + spare);
+            }
+        } catch (const std::exception&) {
+            // No sample: the bounds alone size the index.
+        }
         try {
             // A directory beyond a few hundred megabytes is damaged or hostile: its index
             // grows as members arrive instead.
@@ -63,6 +82,127 @@ void buildIndex(ZipData& data, const ZipDirectoryStart& start)
     } catch (const std::exception&) {
         // Keeping the larger buffers is harmless.
     }
+}
+
+} // namespace
+
+// The indexing of one package in the background queue.
+struct ZipIndexJob {
+    enum class State { Waiting, Building, Done };
+    std::shared_ptr<ZipData> data;
+    ZipDirectoryStart start;
+    State state = State::Waiting;
+};
+
+namespace {
+
+void runJob(ZipIndexJob& job)
+{
+    try {
+        buildIndex(*job.data, job.start);
+    } catch (...) {
+        // Only the logger could still throw (out of memory); the index is complete or empty
+        // by then.
+    }
+}
+
+// The jobs waiting for the background thread, and the thread while it runs: it takes them
+// in order until none is left, and then ends; the next job starts a new one.
+class IndexQueue {
+public:
+    // Queues job and starts the thread if it is not running; false when no thread could be
+    // started (the job is then not queued).
+    bool add(const std::shared_ptr<ZipIndexJob>& job)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        try {
+            waiting.push_back(job);
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (running)
+            return true;
+        try {
+            // Detached: a thread that has emptied the queue ends on its own, and jobs keep the
+            // archives they index alive.
+            std::thread(&IndexQueue::work, this).detach();
+            running = true;
+            return true;
+        } catch (const std::exception&) {
+            waiting.pop_back();
+            return false;
+        }
+    }
+
+    // Returns once job is done: builds it here when the thread has not begun it.
+    void finish(ZipIndexJob& job)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        if (job.state == ZipIndexJob::State::Waiting) {
+            takeOut(job);
+            hold.unlock();
+            runJob(job);
+            hold.lock();
+            job.state = ZipIndexJob::State::Done;
+            jobDone.notify_all();
+            return;
+        }
+        jobDone.wait(hold, [&job] { return job.state == ZipIndexJob::State::Done; });
+    }
+
+    // Takes job out of the queue if it has not begun; otherwise waits until it is done.
+    void cancel(ZipIndexJob& job)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        if (job.state == ZipIndexJob::State::Waiting) {
+            takeOut(job);
+            job.state = ZipIndexJob::State::Done;
+            return;
+        }
+        jobDone.wait(hold, [&job] { return job.state == ZipIndexJob::State::Done; });
+    }
+
+private:
+    // Marks a waiting job as begun and removes it from the queue (the lock is held).
+    void takeOut(ZipIndexJob& job)
+    {
+        job.state = ZipIndexJob::State::Building;
+        for (auto i = waiting.begin(); i != waiting.end(); ++i) {
+            if (i->get() == &job) {
+                waiting.erase(i);
+                break;
+            }
+        }
+    }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        while (!waiting.empty()) {
+            const std::shared_ptr<ZipIndexJob> job = waiting.front();
+            waiting.pop_front();
+            job->state = ZipIndexJob::State::Building;
+            hold.unlock();
+            runJob(*job);
+            hold.lock();
+            job->state = ZipIndexJob::State::Done;
+            jobDone.notify_all();
+        }
+        running = false;
+    }
+
+    std::mutex lock;
+    std::condition_variable jobDone;
+    std::deque<std::shared_ptr<ZipIndexJob>> waiting;
+    bool running = false;
+};
+
+// Never destroyed: packages that outlive other static objects may still wait on it, and a
+// background thread may still be returning from work() at exit.
+IndexQueue& indexQueue()
+{
+    static IndexQueue* const queue = new IndexQueue();
+    return *queue;
 }
 
 } // namespace
@@ -99,33 +239,40 @@ ZipPackage::ZipPackage(const std::string& archivePath)
     const ZipDirectoryStart start = findDirectoryStart(data->handle, *data->io);
     if (start.readable && data->io->directorySize() >= concurrentIndexBytes) {
         try {
-            indexReady.store(false);
-            indexer = std::thread([archive = data, start] {
-                try {
-                    buildIndex(*archive, start);
-                } catch (...) {
-                    // Only the logger could still throw (out of memory); the index is complete
-                    // or empty by then.
-                }
-            });
-            return;
+            auto job = std::make_shared<ZipIndexJob>();
+            job->data = data;
+            job->start = start;
+            if (indexQueue().add(job)) {
+                indexJob = std::move(job);
+                indexReady.store(false);
+                return;
+            }
         } catch (const std::exception&) {
-            // No thread to be had: index here.
-            indexReady.store(true);
+            // No memory for the job: index here.
         }
     }
     buildIndex(*data, start);
 }
 
-ZipPackage::~ZipPackage() { waitForIndex(); }
+ZipPackage::~ZipPackage()
+{
+    if (indexReady.load(std::memory_order_acquire))
+        return;
+    // Nobody can ask this package for its index any more: an index not begun is not built.
+    std::lock_guard<std::mutex> hold(indexWait);
+    if (indexJob)
+        indexQueue().cancel(*indexJob);
+}
 
 void ZipPackage::waitForIndex() const
 {
     if (indexReady.load(std::memory_order_acquire))
         return;
     std::lock_guard<std::mutex> hold(indexWait);
-    if (indexer.joinable())
-        indexer.join();
+    if (indexJob) {
+        indexQueue().finish(*indexJob);
+        indexJob.reset();
+    }
     indexReady.store(true, std::memory_order_release);
 }
 
@@ -201,11 +348,11 @@ void ZipPackage::sortLoadRequests(std::vector<LoadRequest>& requests)
         std::stable_sort(requests.begin(), requests.end(), [](const LoadRequest& a, const LoadRequest& b) {
             if (a.archiveEntry == nullptr || b.archiveEntry == nullptr)
                 return a.archiveEntry == nullptr && b.archiveEntry != nullptr;
-            const unz64_file_pos& x = a.archiveEntry->filePosition;
-            const unz64_file_pos& y = b.archiveEntry->filePosition;
-            if (x.pos_in_zip_directory != y.pos_in_zip_directory)
-                return x.pos_in_zip_directory < y.pos_in_zip_directory;
-            return x.num_of_file < y.num_of_file;
+            const ZipFileEntry& x = *a.archiveEntry;
+            const ZipFileEntry& y = *b.archiveEntry;
+            if (x.directoryOffset != y.directoryOffset)
+                return x.directoryOffset < y.directoryOffset;
+            return x.number < y.number;
         });
     } catch (const std::exception&) {
         // The batch stays in an order the loader can still serve.

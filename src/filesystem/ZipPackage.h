@@ -11,20 +11,25 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tarnwick::filesystem {
+
+struct ZipIndexJob;
 
 // Names are looked up after lower-casing and turning backslashes into slashes. A missing or
 // damaged archive logs "Zip archive <path> could not be opened." as an error (from the
 // constructor) and leaves a package without files; members of length 0 and of 2 GiB or more
 // are not indexed. No operation throws.
 //
-// The constructor opens the archive; a large central directory is then indexed on a thread
-// of the package's own, so that several archives are indexed at once and the caller goes on
-// meanwhile. Every operation that needs the index waits until it is complete (a package
-// whose index is ready answers without waiting); the destructor waits too.
+// The constructor opens the archive; a large central directory is then indexed in the
+// background, so that the caller goes on meanwhile: one thread, shared by every package,
+// indexes the large archives one after another in the order they were opened (starting a
+// thread costs the caller several milliseconds on some systems, four of them for four
+// archives). Every operation that needs the index waits until it is complete (a package whose
+// index is ready answers without waiting); if the background thread has not yet begun it, the
+// waiting caller builds it itself, so that the caller and the background thread share the work.
+// The destructor waits for an index being built, and drops one that nobody has begun.
 class ZipPackage : public IFilePackage {
 public:
     explicit ZipPackage(const std::string& archivePath);
@@ -65,9 +70,10 @@ private:
     int archiveModifyTime = -1;
     bool opened = false;
     std::shared_ptr<EmptyBuffer> emptyStream;
-    // The indexing thread, until the first wait joins it; indexReady is false until then.
+    // The background indexing of this package, until the first wait has seen it complete;
+    // indexReady is false until then.
+    mutable std::shared_ptr<ZipIndexJob> indexJob;
     mutable std::mutex indexWait;
-    mutable std::thread indexer;
     mutable std::atomic<bool> indexReady{true};
 };
 

@@ -25,8 +25,8 @@ ZipFileEntry entryNumber(std::uint32_t n)
 {
     ZipFileEntry entry;
     entry.size = n + 1;
-    entry.filePosition.pos_in_zip_directory = n * 100;
-    entry.filePosition.num_of_file = n;
+    entry.directoryOffset = n * 100;
+    entry.number = n;
     return entry;
 }
 
@@ -65,7 +65,7 @@ TEST(ZipIndexTest, BehavesLikeAnOrderedMapOfNormalisedNames)
             const ZipFileEntry* entry = index.find(name);
             ASSERT_NE(entry, nullptr) << name;
             // The last member added under a key is the one served.
-            EXPECT_EQ(entry->filePosition.num_of_file, model[lowerWithSlashes(name)]) << name;
+            EXPECT_EQ(entry->number, model[lowerWithSlashes(name)]) << name;
             EXPECT_EQ(index.find(lowerWithSlashes(name)), entry);
         }
         const std::vector<std::uint32_t> order = index.orderedKeys();
@@ -73,7 +73,7 @@ TEST(ZipIndexTest, BehavesLikeAnOrderedMapOfNormalisedNames)
         auto expected = model.begin();
         for (std::uint32_t i : order) {
             EXPECT_EQ(std::string(index.keyAt(i)), expected->first);
-            EXPECT_EQ(index.entryAt(i).filePosition.num_of_file, expected->second);
+            EXPECT_EQ(index.entryAt(i).number, expected->second);
             ++expected;
         }
         std::size_t keyBytes = 0;
@@ -98,6 +98,15 @@ TEST(ZipIndexTest, NearMissesAndOverlongNamesAreNotFound)
                                     std::string("data/locale/english.txt\0", 24), std::string("/data/locale/english.txt"),
                                     std::string(" "), longName + "q"})
         EXPECT_EQ(index.find(miss), nullptr) << miss;
+
+    // Only an empty name, its room given back: the arena holds no byte at all.
+    ZipIndex onlyEmpty;
+    onlyEmpty.add("", 0, entryNumber(7));
+    onlyEmpty.shrinkToFit();
+    ASSERT_NE(onlyEmpty.find(""), nullptr);
+    EXPECT_EQ(onlyEmpty.find("")->number, 7u);
+    EXPECT_EQ(onlyEmpty.find("a"), nullptr);
+    EXPECT_EQ(onlyEmpty.keyAt(0), "");
 
     ZipIndex empty;
     EXPECT_EQ(empty.find("data/locale/english.txt"), nullptr);
@@ -126,9 +135,40 @@ TEST(ZipIndexTest, StagedMembersGiveTheSameIndexAsAddingOneByOne)
         EXPECT_EQ(staged.keyBytes(), added.keyBytes()) << "run " << run;
         for (std::size_t i = 0; i < added.size(); ++i) {
             ASSERT_EQ(staged.keyAt(i), added.keyAt(i)) << "run " << run << " member " << i;
-            EXPECT_EQ(staged.entryAt(i).filePosition.num_of_file, added.entryAt(i).filePosition.num_of_file) << i;
+            EXPECT_EQ(staged.entryAt(i).number, added.entryAt(i).number) << i;
         }
         for (const std::string& name : names)
-            EXPECT_EQ(staged.find(name)->filePosition.num_of_file, added.find(name)->filePosition.num_of_file) << name;
+            EXPECT_EQ(staged.find(name)->number, added.find(name)->number) << name;
     }
+}
+
+TEST(ZipIndexTest, RoomGivenBackInPlaceLeavesAnIndexThatStillGrows)
+{
+    // Room for far more members than arrive: the large buffers give their unused pages back
+    // where they lie, and the index must then grow again past what it kept.
+    ZipIndex index;
+    index.reserve(300000, 30u << 20);
+    const std::size_t reserved = index.memoryBytes();
+    const auto nameOf = [](std::uint32_t n) { return "Data/Folder" + std::to_string(n % 97) + "/Member_" + std::to_string(n) + ".TXT"; };
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        const std::string name = nameOf(n);
+        index.add(name.data(), name.size(), entryNumber(n));
+    }
+    index.shrinkToFit();
+    EXPECT_LT(index.memoryBytes(), reserved / 20);
+    for (std::uint32_t n = 1000; n < 120000; ++n) {
+        const std::string name = nameOf(n);
+        index.stage(name.data(), name.size(), entryNumber(n));
+        if (index.stagedCount() == ZipIndex::stageCapacity)
+            index.commit();
+    }
+    index.commit();
+    ASSERT_EQ(index.size(), 120000u);
+    for (std::uint32_t n = 0; n < 120000; n += 7) {
+        const ZipFileEntry* entry = index.find(nameOf(n));
+        ASSERT_NE(entry, nullptr) << n;
+        EXPECT_EQ(entry->number, n);
+        EXPECT_EQ(index.keyAt(n), lowerWithSlashes(nameOf(n)));
+    }
+    EXPECT_EQ(index.find("data/folder1/member_120001.txt"), nullptr);
 }

@@ -1,6 +1,6 @@
 // Zip packages over archives written by the tests: lookups, stream reads, listings, load-order
-// sorting, a ZIP64 archive of 100,000 members, damaged archives, archives indexed on threads of
-// their own, and the direct directory walk against the reader's walk on every archive here.
+// sorting, a ZIP64 archive of 100,000 members, damaged archives, archives indexed in the
+// background, and the direct directory walk against the reader's walk on every archive here.
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/ZipDirectory.h"
 #include "filesystem/ZipPackage.h"
@@ -441,7 +441,7 @@ TEST_F(ZipPackageTest, IndexesEveryMemberOfAnArchiveOf100000Members)
         package.sortLoadRequests(batch);
         EXPECT_EQ(batch[0].fileName, nameOf(70000));
         ASSERT_NE(batch[1].archiveEntry, nullptr);
-        EXPECT_EQ(batch[1].archiveEntry->filePosition.num_of_file, 100000u);
+        EXPECT_EQ(batch[1].archiveEntry->number, 100000u);
     }
 }
 
@@ -647,7 +647,7 @@ TEST_F(ZipPackageTest, DirectWalkEqualsTheReadersWalkOnCraftedDirectories)
 
 namespace {
 
-// An archive whose directory is large enough to be indexed on a thread of its own, with
+// An archive whose directory is large enough to be indexed in the background, with
 // extra members named in extras; every member holds its archive's label.
 void writeLargeArchive(const std::string& path, const std::string& label, const std::vector<std::string>& extras)
 {

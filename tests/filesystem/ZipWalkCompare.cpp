@@ -43,7 +43,7 @@ std::string describe(std::size_t i, const ZipIndex& index)
 {
     const ZipFileEntry& e = index.entryAt(i);
     return "member " + std::to_string(i) + " \"" + std::string(index.keyAt(i)) + "\" size " + std::to_string(e.size) +
-           " at " + std::to_string(e.filePosition.pos_in_zip_directory) + "/" + std::to_string(e.filePosition.num_of_file);
+           " at " + std::to_string(e.directoryOffset) + "/" + std::to_string(e.number);
 }
 
 } // namespace
@@ -69,8 +69,11 @@ void walkWithReader(unzFile handle, ZipIndex& index)
             continue;
         ZipFileEntry entry;
         entry.size = static_cast<std::uint32_t>(info.uncompressed_size);
-        if (unzGetFilePos64(handle, &entry.filePosition) != UNZ_OK)
+        unz64_file_pos position;
+        if (unzGetFilePos64(handle, &position) != UNZ_OK)
             continue;
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.number = static_cast<std::uint32_t>(position.num_of_file);
         // The reader cuts long names to the buffer and ends shorter ones with a 0.
         index.add(name, keyLength(name, ZipIndex::maxKeyLength), entry);
     }
@@ -91,8 +94,7 @@ std::string compareWalks(const std::string& archivePath)
         const ZipFileEntry& a = direct.entryAt(i);
         const ZipFileEntry& b = reader.entryAt(i);
         if (direct.keyAt(i) != reader.keyAt(i) || a.size != b.size ||
-            a.filePosition.pos_in_zip_directory != b.filePosition.pos_in_zip_directory ||
-            a.filePosition.num_of_file != b.filePosition.num_of_file)
+            a.directoryOffset != b.directoryOffset || a.number != b.number)
             return "direct walk gives " + describe(i, direct) + ", the reader " + describe(i, reader);
     }
     return "";
