@@ -83,10 +83,6 @@ void LauncherWindow::showWarningMessage(const std::string& text)
     backend.windows.showWarningMessage(caption, text);
 }
 
-} // namespace tarnwick::launcher
-
-namespace tarnwick::launcher {
-
 bool LauncherWindow::askYesNo(const std::string& text)
 {
     return backend.windows.askYesNo(caption, text);

@@ -144,22 +144,9 @@ void HeadlessWindowSystem::discardTopLevelWindow()
 bool HeadlessWindowSystem::createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
                                                 bool fixedStyle, int width, int height)
 {
-    if (topLevel.created) {
-        topLevel.caption = caption;
-        topLevel.shown = true;
-        topLevel.hasFocus = true;
-        return true;
-    }
-    topLevel.created = true;
-    topLevel.shown = true;
+    prepareTopLevelWindow(iconId, maximise, fixedStyle, width, height);
     topLevel.caption = caption;
-    topLevel.iconId = iconId;
-    topLevel.maximised = maximise;
-    topLevel.fixedStyle = fixedStyle;
-    topLevel.clientWidth = width;
-    topLevel.clientHeight = height;
-    topLevel.x = desktopWidth / 2 - width / 2 - frameWidth / 2;
-    topLevel.y = desktopHeight / 2 - height / 2 - (frameHeight - frameWidth / 2);
+    topLevel.shown = true;
     topLevel.hasFocus = true;
     return true;
 }
