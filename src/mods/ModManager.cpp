@@ -5,6 +5,7 @@
 
 #include "filesystem/FileAccess.h"
 #include "filesystem/FileList.h"
+#include "filesystem/PathUtil.h"
 #include "filesystem/StandardPackage.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
@@ -305,11 +306,10 @@ void ModManager::enterActiveModFolder()
     bool entered = false;
     if (data->hasBaseDirectory && isPlainFolderName(data->activeModName)) {
         try {
-            const std::string mods = data->baseDirectory + platform::pathSeparator() + "mods";
+            const std::string mods = fs::joinPath(data->baseDirectory, "mods");
             std::uint64_t comparisons = 0;
             const FolderSpellings spellings(fs::platform::listDirectory(mods, "*"), comparisons);
-            entered = platform::setCurrentDirectory(mods + platform::pathSeparator() +
-                                                    spellings.spellingOnDisk(data->activeModName));
+            entered = platform::setCurrentDirectory(fs::joinPath(mods, spellings.spellingOnDisk(data->activeModName)));
         } catch (const std::exception&) {
             entered = false;
         }
@@ -326,9 +326,7 @@ void ModManager::setActiveMod(int index)
         return;
     try {
         const std::string folder = getModFolderName(index);
-        const char separator = platform::pathSeparator();
-        fs::OutputStream out = fs::createOutputFileStream(data->baseDirectory + separator + "mods" +
-                                                          separator + "active.txt");
+        fs::OutputStream out = fs::createOutputFileStream(fs::joinPath(data->baseDirectory, "mods/active.txt"));
         for (char c : folder)
             out.writeByte(static_cast<unsigned char>(c));
     } catch (const std::exception&) {

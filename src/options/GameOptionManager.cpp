@@ -4,6 +4,7 @@
 
 #include "filesystem/FileAccess.h"
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/PathUtil.h"
 #include "filesystem/TextFileLimit.h"
 #include "options/FileReplace.h"
 #include "options/Folders.h"
@@ -217,11 +218,7 @@ std::FILE* createTemporaryFile(const std::string& target, std::string& path)
 // The path of the player's option file in folder; an empty folder means the working directory.
 std::string optionFileIn(const std::string& folder)
 {
-    const std::string file = getUserFilePath(kUserOptionsFile);
-    if (folder.empty())
-        return file;
-    const char last = folder.back();
-    return last == '/' || last == '\\' ? folder + file : folder + "/" + file;
+    return tarnwick::filesystem::joinPath(folder, getUserFilePath(kUserOptionsFile));
 }
 
 // Reads the four option files, in this order, through the packages. Each goes through the size
