@@ -1,5 +1,5 @@
-// The Windows command-line rules: quoting an argument then splitting the line gives every
-// argument back.
+// The Windows command-line rules: how a line splits into the program's name and its arguments,
+// and that quoting an argument then splitting the line gives every argument back.
 #include "support/WindowsCommandLine.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,46 @@ using util::quoteArgument;
 using util::splitCommandLine;
 
 using Words = std::vector<std::string>;
+
+std::string joined(const Words& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += "[" + word + "]";
+    return text;
+}
+
+// The whole split, program name first: its rules for the name (up to the closing quote, the
+// next argument right after it) and the later arguments' rules, including "" inside quotes.
+TEST(WindowsCommandLineTest, SplitsTheNameAndTheArgumentsByTheirOwnRules)
+{
+    const struct {
+        const char* line;
+        Words words;
+    } cases[] = {
+        {"", {""}},
+        {"  -play", {"", "-play"}},
+        {"launcher.exe -play", {"launcher.exe", "-play"}},
+        // A quoted name ends at its closing quote; an argument glued to it starts there.
+        {"\"C:\\Game\\velmora_launcher.exe\"-play", {"C:\\Game\\velmora_launcher.exe", "-play"}},
+        {"\"C:\\Game\\velmora_launcher.exe\"\"-play\" x", {"C:\\Game\\velmora_launcher.exe", "-play", "x"}},
+        {"\"C:\\Program Files\\Game\\launcher.exe\" -play", {"C:\\Program Files\\Game\\launcher.exe", "-play"}},
+        // The name knows no escapes: a backslash before its closing quote is part of it.
+        {"\"C:\\dir\\\" -play", {"C:\\dir\\", "-play"}},
+        {"\"unclosed name -play", {"unclosed name -play"}},
+        // An unquoted name runs to the first blank, quotes and all.
+        {"C:\\Game\\a\"b c", {"C:\\Game\\a\"b", "c"}},
+        // Later arguments: "" inside quotes is one literal quote and the quoted stretch goes on.
+        {"x \"a\"\" b\"", {"x", "a\" b"}},
+        {"x \"\"\"\" y", {"x", "\"", "y"}},
+        {"x \"a\"\"\"b c\" d", {"x", "a\"b", "c d"}},
+        // Outside quotes, "" is an empty quoted stretch.
+        {"x a\"\"b \"\"", {"x", "ab", ""}},
+        {"x \\\\\"a b\\\"\" c", {"x", "\\a b\"", "c"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joined(splitCommandLine(std::string(c.line))), joined(c.words)) << c.line;
+}
 
 // Hard arguments, quoted one after another behind a program name, come back unchanged, in
 // UTF-8 and in UTF-16.
