@@ -4,6 +4,7 @@
 #include "launcher/DisplayModes.h"
 #include "launcher/GuiText.h"
 #include "launcher/LauncherWindow.h"
+#include "mods/MisplacedMods.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
@@ -144,6 +145,7 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         initControls(dialog);
         updateLocks(dialog);
         fillModList(dialog);
+        showMisplacedModsLine(dialog);
         showEditorButtons(dialog);
         languageChoice = ListChoice{L::languageList, controls.comboGetCurrent(dialog, L::languageList)};
         return 0;
@@ -383,6 +385,19 @@ void LaunchDialogHandler::fillModList(DialogHandle dialog)
     }
     controls.comboSetCurrent(dialog, L::modList, mods.getActiveModIndex() + 1);
     modChoice = ListChoice{L::modList, controls.comboGetCurrent(dialog, L::modList)};
+}
+
+void LaunchDialogHandler::showMisplacedModsLine(DialogHandle dialog)
+{
+    const std::string line = game::misplacedModsLine(
+        game::getModManager().getMisplacedMods(),
+        [](const game::MisplacedModsText& text) { return getGuiTextOr(text.key, text.english); });
+    // A static text would take a "&" in a file name for a mnemonic.
+    std::string shown;
+    for (const char c : line)
+        shown += c == '&' ? std::string("&&") : std::string(1, c);
+    controls.setControlText(dialog, L::misplacedModsLine, shown);
+    controls.setVisible(dialog, L::misplacedModsLine, !line.empty());
 }
 
 void LaunchDialogHandler::showEditorButtons(DialogHandle dialog)
