@@ -5,6 +5,7 @@
 #include "launcher/GameStart.h"
 #include "launcher/GuiText.h"
 #include "locale/GameLocaleManager.h"
+#include "mods/MisplacedMods.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
@@ -75,6 +76,9 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
     // The key is read only when it matters, and before the start-up's work, while the player
     // still holds it.
     mode = chooseStartMode(parsed, parsed.play && !parsed.help && backend.shell.isShiftKeyDown());
+    // Written while the working directory is still the base directory, where the log lies.
+    if (mode != StartMode::help)
+        game::logMisplacedMods(game::getModManager());
 
     // The game's data: the packages mounted (their indexes made on threads of their own), the
     // check that this is a game's directory, the two option passes and the texts. Checked
