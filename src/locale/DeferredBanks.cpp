@@ -75,7 +75,13 @@ void DeferredBanks::start()
 
 void DeferredBanks::waitBeforeUse(int bank)
 {
-    if (bank >= 0 && static_cast<std::size_t>(bank) >= firstBank && pending.load() && !onBankLoader)
+    if (bank >= 0 && static_cast<std::size_t>(bank) >= firstBank)
+        waitUntilLoaded();
+}
+
+void DeferredBanks::waitUntilLoaded()
+{
+    if (pending.load() && !onBankLoader)
         finish();
 }
 

@@ -48,9 +48,11 @@ public:
     // Starts the loader thread, unless it was started or loading is over. A thread that cannot
     // be started leaves the loading to this thread, at once.
     void start();
-    // Before bank is used: a deferred bank (firstBank on) whose loading is not over is waited
-    // for (finish). Does nothing on the loader thread.
+    // Before bank is used: a deferred bank (firstBank on) is waited for (waitUntilLoaded).
     void waitBeforeUse(int bank);
+    // Before anything that loading writes is read: while loading is not over, finish. Does
+    // nothing on the loader thread.
+    void waitUntilLoaded();
     // Joins the loader thread; loads here when no thread was started and loading is not over.
     void finish();
     // True while loading waits for a start: neither a thread nor a caller has begun it.
