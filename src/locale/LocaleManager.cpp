@@ -150,14 +150,19 @@ const char* LocaleManager::getLocaleText(int bank, const char* key)
 void LocaleManager::loadResources()
 {
     try {
-        for (size_t bank = 0; bank < bankNames.size(); ++bank) {
-            const int locale = usableLocale(static_cast<int>(bank));
-            if (locale >= 0)
-                loadBank(locales[static_cast<size_t>(locale)].id, bankNames[bank].c_str());
-        }
+        loadBanks(0, bankNames.size());
         resolveReferences();
     } catch (const std::exception&) {
         Logger::getInstance().error("LocaleManager::loadResources - Out of memory, texts are incomplete.");
+    }
+}
+
+void LocaleManager::loadBanks(size_t first, size_t end)
+{
+    for (size_t bank = first; bank < end; ++bank) {
+        const int locale = usableLocale(static_cast<int>(bank));
+        if (locale >= 0)
+            loadBank(locales[static_cast<size_t>(locale)].id, bankNames[bank].c_str());
     }
 }
 
@@ -165,11 +170,7 @@ void LocaleManager::loadFirstBanks(int count)
 {
     const size_t first = std::min(static_cast<size_t>(std::max(count, 0)), bankNames.size());
     try {
-        for (size_t bank = 0; bank < first; ++bank) {
-            const int locale = usableLocale(static_cast<int>(bank));
-            if (locale >= 0)
-                loadBank(locales[static_cast<size_t>(locale)].id, bankNames[bank].c_str());
-        }
+        loadBanks(0, first);
         // The later banks' configuration and file names now; DeferredBanks opens their files.
         std::vector<BankFiles> later;
         for (size_t bank = first; bank < bankNames.size(); ++bank) {

@@ -148,6 +148,8 @@ private:
     LocaleResource* findResource(int bank);
     // The bank's resource, made empty when it has none yet.
     LocaleResource& resourceFor(int bank, int locale);
+    // Loads banks first to end - 1 (loadBank), each in its language, unresolved.
+    void loadBanks(std::size_t first, std::size_t end);
     // The groups of the bank configuration named bankName whose banks have a usable locale,
     // with their files ("$$" replaced by localeId).
     BankFiles readBankFiles(const std::string& bankName, const char* localeId);
