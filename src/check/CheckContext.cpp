@@ -6,6 +6,7 @@
 #include "filesystem/PathUtil.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
+#include "locale/Utf8.h"
 
 #include <algorithm>
 #include <map>
@@ -181,39 +182,11 @@ private:
 // overlong forms, no surrogates, nothing above U+10FFFF), or npos.
 std::size_t firstInvalidUtf8(const std::string& bytes)
 {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const util::Utf8Sequence sequence = util::decodeUtf8(bytes, i);
+        if (!sequence.valid)
             return i;
-        }
-        if (i + length > bytes.size())
-            return i;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char min = k == 1 ? low : 0x80;
-            const unsigned char max = k == 1 ? high : 0xBF;
-            if (next < min || next > max)
-                return i;
-        }
-        i += length;
+        i += sequence.length;
     }
     return std::string::npos;
 }

@@ -1,5 +1,7 @@
 // LocaleManager: the known languages, the banks of localized texts (each loaded in a language
-// of its own) and their lookup by bank and key. Subclasses name the banks.
+// of its own) and their lookup by bank and key. Subclasses name the banks. Bank files are read
+// by LocaleFiles, later banks wait in DeferredBanks, references are resolved by
+// LocaleReferencePass.
 // Cost: reading is linear in the bytes of the locale files (the text reader); the texts take
 // memory linear in their bytes, and pending references one small entry per run of one key
 // (LocaleResource). Resolving references is bounded by maxReferenceWork bytes of work for the
@@ -7,10 +9,12 @@
 #pragma once
 
 #include "filesystem/Streams.h"
+#include "locale/DeferredBanks.h"
+#include "locale/LocaleFiles.h"
+#include "locale/LocaleReferencePass.h"
 #include "locale/LocaleResource.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,7 +53,7 @@ public:
     // A missing or empty file logs "Failed to load locale file " + fileName and still defines
     // the two platform keys. A null fileName does nothing; so does a bank that is not defined
     // or whose locale index lies outside 0 to 15.
-    virtual void loadLocaleFile(int bank, const char* fileName, const char* localeId);
+    void loadLocaleFile(int bank, const char* fileName);
     // Loads every bank (index order) in its language, then resolves "$(" key ")" references
     // once, searching the banks in index order. A bank whose locale index lies outside 0 to 15
     // is not loaded and has no resource. References to keys that no bank defines, and the
@@ -60,28 +64,27 @@ public:
     // resolved.", then its key). The whole pass stops after maxReferenceWork bytes of work
     // (bytes searched, bytes written, and referenceLookupWork per name looked up); further
     // references stay as written and one line says so.
-    virtual void loadResources();
+    void loadResources();
     // loadResources in two steps, for a caller that needs the first banks at once and the
     // others later. loadFirstBanks(count) loads banks 0 to count - 1 and resolves their
     // references. Of every later bank it reads the configuration and opens the files (so they
     // are the files that the packages and the current directory give at this moment) without
     // reading them; a reference that no first bank defines loads the later banks at once,
-    // unresolved, as loadResources has them at that point. loadRemainingBanksInBackground then
-    // reads the later banks and resolves their references on a thread of its own, and calls
-    // done there (a null done is allowed). Every access to a later bank (getResource, hasText,
-    // getText, getLocaleText) first waits for that thread; finishLoading waits for it too, and
-    // loads the later banks itself when no thread was started. After both steps the texts, the
-    // reference work and the log lines are those of loadResources; only the order of the log
-    // lines may differ. Call them once, in this order, instead of loadResources; a thread that
-    // cannot be started leaves the work to the calling thread.
-    // whenRemainingBanksLoaded names done without starting anything, for a caller that starts
-    // the thread later (startRemainingBanksInBackground) or never (finishLoading or the first
-    // access to a later bank then loads them, and calls done, on the calling thread).
-    // loadRemainingBanksInBackground(done) is the two at once.
+    // unresolved, as loadResources has them at that point. startRemainingBanksInBackground then
+    // reads the later banks and resolves their references on a thread of its own. Every access
+    // to a later bank (getResource, hasText, getText, getLocaleText) first waits for that
+    // thread; finishLoading waits for it too, and loads the later banks itself when no thread
+    // was started. After both steps the texts, the reference work and the log lines are those
+    // of loadResources; only the order of the log lines may differ. Call them once, in this
+    // order, instead of loadResources; a thread that cannot be started leaves the work to the
+    // calling thread.
+    // whenRemainingBanksLoaded names done, called where the later banks were loaded once they
+    // are (a null done is allowed; at once when they are loaded already): on the thread, or
+    // on the calling thread of finishLoading or of the first access to a later bank when no
+    // thread was started.
     void loadFirstBanks(int count);
     void whenRemainingBanksLoaded(std::function<void()> done);
     void startRemainingBanksInBackground();
-    void loadRemainingBanksInBackground(std::function<void()> done);
     void finishLoading();
     // True while later banks wait for a start: neither a thread nor an access has begun
     // loading them.
@@ -89,7 +92,7 @@ public:
     // Loads all files that the bank configuration lists for bankName. A missing or empty
     // configuration logs "Failed to load locale main file data/locale/configuration.txt"; a
     // bank without a group there is left without a resource and nothing is logged.
-    virtual void loadBank(const char* localeId, const char* bankName);
+    void loadBank(const char* localeId, const char* bankName);
     virtual ~LocaleManager();
 
     LocaleManager(const LocaleManager&) = delete;
@@ -131,19 +134,13 @@ public:
     const std::vector<std::string>& getUnloadedFiles() const { return unloadedFiles; }
 
     // Bounds of the reference pass (see loadResources).
-    static constexpr size_t maxResolvedLength = size_t(1) << 20;
-    static constexpr std::uint64_t maxReferenceWork = std::uint64_t(16) << 20;
-    static constexpr std::uint64_t referenceLookupWork = 32;
+    static constexpr size_t maxResolvedLength = LocaleReferencePass::maxResolvedLength;
+    static constexpr std::uint64_t maxReferenceWork = LocaleReferencePass::maxReferenceWork;
+    static constexpr std::uint64_t referenceLookupWork = LocaleReferencePass::referenceLookupWork;
     // The work the last reference pass did, in the units of maxReferenceWork.
-    std::uint64_t getReferenceWork() const { return referenceWork; }
+    std::uint64_t getReferenceWork() const { return references.getWork(); }
 
 private:
-    // What one visit of a text did.
-    enum class Visit { unchanged, changed, endless, outOfWork };
-
-    // The configuration and opened files of banks whose loading waits (see loadFirstBanks),
-    // and the thread that loads them; defined in the source.
-    struct Deferred;
 
     // The locale index of bank when the bank is defined and its index lies in 0 to 15, else -1.
     int usableLocale(int bank) const;
@@ -151,35 +148,32 @@ private:
     LocaleResource* findResource(int bank);
     // The bank's resource, made empty when it has none yet.
     LocaleResource& resourceFor(int bank, int locale);
+    // Loads banks first to end - 1 (loadBank), each in its language, unresolved.
+    void loadBanks(std::size_t first, std::size_t end);
+    // The groups of the bank configuration named bankName whose banks have a usable locale,
+    // with their files ("$$" replaced by localeId).
+    BankFiles readBankFiles(const std::string& bankName, const char* localeId);
     // Reads one opened bank file into the bank's resource (see loadLocaleFile).
     void loadFileInto(int bank, const std::string& fileName, tarnwick::filesystem::InputStream& stream);
-    // Loads every bank whose files loadFirstBanks opened, unresolved.
+    // Loads every bank whose files loadFirstBanks opened, unresolved, unless they were read.
     void loadOpenedBanks();
-    // Loads and resolves the later banks, logs the end of the reference pass and calls done.
+    // Loads and resolves the later banks and logs the end of the reference pass (the
+    // deferred banks' loading).
     void loadRemainingBanks();
     void resolveReferences();
     // The reference pass over banks first to end - 1, with the work counted so far.
     void resolveBanks(std::size_t first, std::size_t end);
-    // Logs that the pass ran out of work, when it did.
-    void reportOutOfWork();
     // The text of name in the first loaded bank that has it, or null; without waiting.
     const char* findReferencedText(const std::string& name);
-    Visit resolveText(LocaleResource& resource, const std::string& key);
-    // Adds bytes to the work done; false (and nothing added) when that would pass the bound.
-    bool addWork(std::uint64_t bytes);
 
     std::array<Locale, maxLocales> locales;
     std::vector<int> bankLocales;
     std::vector<std::string> bankNames;
-    std::uint64_t referenceWork = 0;
-    bool outOfWork = false;
-    // Banks from deferredFrom on wait for loadRemainingBanks; banks below loadedBanks are read.
-    std::size_t deferredFrom = static_cast<std::size_t>(-1);
-    std::size_t loadedBanks = 0;
-    std::atomic<bool> remainingPending{false};
+    LocaleReferencePass references{[this](const std::string& name) { return findReferencedText(name); }};
     // Guards the resource tables of the locales while a loading thread may grow them.
     std::mutex resourceLock;
-    std::unique_ptr<Deferred> deferred;
+    // The later banks of loadFirstBanks; null before it (and with loadResources).
+    std::unique_ptr<DeferredBanks> deferred;
     std::vector<std::string> unloadedFiles;
 };
 

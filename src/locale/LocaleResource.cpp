@@ -1,7 +1,6 @@
 // LocaleResource: text storage of one bank in one language, with its pending references.
 #include "locale/LocaleResource.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,7 +11,7 @@ const char* LocaleResource::get(const char* key) const
 {
     if (key == nullptr)
         return nullptr;
-    const auto found = texts.find(key);
+    const auto found = texts.find(std::string_view(key));
     return found == texts.end() ? nullptr : found->second.c_str();
 }
 
@@ -47,9 +46,9 @@ std::vector<std::string> LocaleResource::getKeys() const
 {
     std::vector<std::string> keys;
     keys.reserve(texts.size());
+    // The map is in byte order already.
     for (const auto& entry : texts)
         keys.push_back(entry.first);
-    std::sort(keys.begin(), keys.end());
     return keys;
 }
 

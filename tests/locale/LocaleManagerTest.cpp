@@ -491,7 +491,7 @@ TEST_F(LocaleManagerTest, LoadingInTwoStepsGivesWhatLoadingAtOnceGives)
             manager.setBank(2, 0, "Two");
             if (inTwoSteps) {
                 manager.loadFirstBanks(1);
-                manager.loadRemainingBanksInBackground(nullptr);
+                manager.startRemainingBanksInBackground();
                 manager.finishLoading();
             } else {
                 manager.loadResources();

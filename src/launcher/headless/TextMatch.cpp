@@ -1,6 +1,8 @@
 // Case-insensitive prefix matching of UTF-8 texts for the headless combo boxes.
 #include "launcher/headless/TextMatch.h"
 
+#include "locale/Utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,42 +11,14 @@ namespace tarnwick::launcher::headless {
 namespace {
 
 // Decodes one code point at text[pos] and advances pos. A byte that does not start a valid
-// sequence decodes as 0x110000 + byte, a value no valid character has.
+// sequence decodes as 0x110000 + byte, a value no valid character has, and advances by one.
 std::uint32_t decode(const std::string& text, std::size_t& pos)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    int length = 0;
-    std::uint32_t value = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2; value = lead & 0x1Fu; minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3; value = lead & 0x0Fu; minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4; value = lead & 0x07u; minimum = 0x10000;
-    }
-    if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) {
-        ++pos;
-        return 0x110000u + lead;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return 0x110000u + lead;
-        }
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++pos;
-        return 0x110000u + lead;
-    }
-    pos += static_cast<std::size_t>(length);
-    return value;
+    const util::Utf8Sequence sequence = util::decodeUtf8(text, pos);
+    if (!sequence.valid)
+        return 0x110000u + static_cast<unsigned char>(text[pos++]);
+    pos += sequence.length;
+    return sequence.value;
 }
 
 std::uint32_t toLower(std::uint32_t c)
