@@ -62,9 +62,9 @@ namespace L = launchIds;
 const std::vector<ControlBinding>& LaunchDialogHandler::bindingTable()
 {
     static const std::vector<ControlBinding> table{
-        {"Language", L::languageList, BindingKind::localizedList},
-        {nullptr, L::resolutionList, BindingKind::resolutionList},
-        {"GraphicsDetail", L::graphicsDetailList, BindingKind::localizedList},
+        {"Language", L::languageList, BindingKind::localizedList, L::languageLabel},
+        {nullptr, L::resolutionList, BindingKind::resolutionList, L::resolutionLabel},
+        {"GraphicsDetail", L::graphicsDetailList, BindingKind::localizedList, L::graphicsDetailLabel},
         {"Physics Quality", L::physicsQualityList, BindingKind::localizedList},
         {"VSync", L::verticalSyncCheckBox, BindingKind::checkBox},
         {"Physics Hardware", L::physicsHardwareCheckBox, BindingKind::checkBox},
@@ -89,7 +89,7 @@ const std::vector<int>& captionIds()
 
 } // namespace
 
-void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+bool saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
                       int speechLanguage, int subtitleLanguage)
 {
     if (!game::GameOptionManager::getInstance().save() && messages != nullptr)
@@ -100,8 +100,11 @@ void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod,
         activeMod < 0 ? std::string()
                       : LaunchDialogHandler::buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
                                                                 speechLanguage, subtitleLanguage);
-    if (!shell.execute(LaunchDialogHandler::gameExecutable, arguments) && messages != nullptr)
+    if (shell.execute(LaunchDialogHandler::gameExecutable, arguments))
+        return true;
+    if (messages != nullptr)
         messages->showErrorMessage(startFailureText(LaunchDialogHandler::gameExecutable));
+    return false;
 }
 
 std::string startFailureText(const std::string& program)
@@ -119,7 +122,7 @@ std::string noModText()
 }
 
 LaunchDialogHandler::LaunchDialogHandler(IControlBackend& controls, IShell& shell)
-    : DlgHandlerImpl(controls, bindingTable(), captionIds()), shell(shell)
+    : DlgHandlerImpl(controls, bindingTable(), captionIds(), &launchDialogTemplate()), shell(shell)
 {
 }
 
@@ -301,8 +304,12 @@ bool LaunchDialogHandler::isLanguageInEffect(const std::string& value) const
 
 void LaunchDialogHandler::changeLanguage(DialogHandle dialog)
 {
-    if (isLanguageInEffect(getComboValue(dialog, L::languageList)))
+    if (isLanguageInEffect(getComboValue(dialog, L::languageList))) {
+        // Nothing changes (an entry such as "Mixed" names no values): the list shows again the
+        // entry that matches the options.
+        controls.comboSelectPrefix(dialog, L::languageList, getGuiText(settings.getCurrentValue("Language")));
         return;
+    }
     game::ModManager& mods = game::getModManager();
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
     readControls(dialog);

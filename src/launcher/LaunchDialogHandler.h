@@ -50,7 +50,8 @@ public:
     // after a change on the closed list with the arrow keys, when Enter is pressed on the list
     // (the Enter then does not launch) or the focus leaves the list. Esc on the open list puts
     // back the entry it opened with; a closing on the same entry does nothing. A language entry
-    // whose option values all hold already changes nothing (no save, no restart).
+    // whose option values all hold already changes nothing (no save, no restart), and the list
+    // then shows the entry that matches the options again.
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 
@@ -131,7 +132,8 @@ std::string noModText();
 // arguments without an active mod, otherwise with buildGameArguments of the active mod's folder
 // and the three language values given (read before the choices were applied). A start that
 // fails shows the start-failure box. Posts no quit request. messages may be null (no boxes).
-void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+// Returns whether the game was started (a failed save does not count against it).
+bool saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
                       int speechLanguage, int subtitleLanguage);
 
 // The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
