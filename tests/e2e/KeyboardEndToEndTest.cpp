@@ -351,6 +351,22 @@ TEST(KeyboardEndToEnd, RestoreDefaultsAsksFirstNoKeepsTheChoiceAndYesRestoresIt)
     }
 }
 
+// Alt+A: the advanced dialog, once it holds the focus on OK; null when it did not.
+HWND openAdvancedByKeyboard(const RunningLauncher& run)
+{
+    if (!pressKey(run.window, 'A', VK_MENU))
+        return nullptr;
+    HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
+    return advanced != nullptr && waitForFocus(run.window, advanced, okButton, actionTimeout) ? advanced : nullptr;
+}
+
+// Esc in the advanced dialog (its Cancel): back to the launch dialog with the focus on Play.
+bool cancelAdvancedByKeyboard(const RunningLauncher& run)
+{
+    return pressKey(run.window, VK_ESCAPE) && waitForDialog(run.window, DialogKind::launch, actionTimeout) != nullptr &&
+           waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout);
+}
+
 TEST(KeyboardEndToEnd, CancelAfterRestoreDefaultsLeavesTheModsOptionFileAsItWas)
 {
     const fs::path game = prepareGameDirectory("keyboard-restore-cancel", "irontrial");
@@ -363,13 +379,8 @@ TEST(KeyboardEndToEnd, CancelAfterRestoreDefaultsLeavesTheModsOptionFileAsItWas)
         ASSERT_EQ(checkState(run.launchDialog, vsyncCheckBox), BST_UNCHECKED);
         ASSERT_TRUE(pressKey(run.window, 'V', VK_MENU));
         ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return checkState(run.launchDialog, vsyncCheckBox) == BST_CHECKED; }));
-        ASSERT_TRUE(pressKey(run.window, 'A', VK_MENU));
-        HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
-        ASSERT_NE(advanced, nullptr);
-        ASSERT_TRUE(waitForFocus(run.window, advanced, okButton, actionTimeout));
-        ASSERT_TRUE(pressKey(run.window, VK_ESCAPE));
-        ASSERT_NE(waitForDialog(run.window, DialogKind::launch, actionTimeout), nullptr);
-        ASSERT_TRUE(waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout));
+        ASSERT_NE(openAdvancedByKeyboard(run), nullptr);
+        ASSERT_TRUE(cancelAdvancedByKeyboard(run));
         ASSERT_TRUE(pressKey(run.window, VK_ESCAPE));
         EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
     }
@@ -380,10 +391,8 @@ TEST(KeyboardEndToEnd, CancelAfterRestoreDefaultsLeavesTheModsOptionFileAsItWas)
     RunningLauncher run;
     ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
     const std::wstring detailBefore = comboSelectionText(run.launchDialog, detailCombo);
-    ASSERT_TRUE(pressKey(run.window, 'A', VK_MENU));
-    HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
+    HWND advanced = openAdvancedByKeyboard(run);
     ASSERT_NE(advanced, nullptr);
-    ASSERT_TRUE(waitForFocus(run.window, advanced, okButton, actionTimeout));
     const std::wstring textureBefore = comboSelectionText(advanced, textureCombo);
     const int fullscreenBefore = checkState(advanced, fullscreenCheckBox);
     ASSERT_TRUE(pressKey(run.window, 'R', VK_MENU)) << "Alt+R, \"&Restore defaults\"";
@@ -399,14 +408,10 @@ TEST(KeyboardEndToEnd, CancelAfterRestoreDefaultsLeavesTheModsOptionFileAsItWas)
     EXPECT_EQ(checkState(launch, vsyncCheckBox), BST_CHECKED) << "Cancel did not undo the restore";
     EXPECT_EQ(toUtf8(comboSelectionText(launch, detailCombo)), toUtf8(detailBefore));
     EXPECT_TRUE(saveScreenshot(run.window, screenshotPath("restore-defaults-cancelled")));
-    ASSERT_TRUE(pressKey(run.window, 'A', VK_MENU));
-    ASSERT_EQ(waitForDialog(run.window, DialogKind::advanced, actionTimeout), advanced);
+    ASSERT_EQ(openAdvancedByKeyboard(run), advanced);
     EXPECT_EQ(toUtf8(comboSelectionText(advanced, textureCombo)), toUtf8(textureBefore));
     EXPECT_EQ(checkState(advanced, fullscreenCheckBox), fullscreenBefore);
-    ASSERT_TRUE(waitForFocus(run.window, advanced, okButton, actionTimeout));
-    ASSERT_TRUE(pressKey(run.window, VK_ESCAPE));
-    ASSERT_NE(waitForDialog(run.window, DialogKind::launch, actionTimeout), nullptr);
-    ASSERT_TRUE(waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout));
+    ASSERT_TRUE(cancelAdvancedByKeyboard(run));
     ASSERT_TRUE(pressKey(run.window, VK_ESCAPE));
     EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
     EXPECT_EQ(readTextFile(modOptions), before) << "the mod's option file changed";
