@@ -18,9 +18,9 @@ const std::vector<ControlBinding>& AdvancedDialogHandler::bindingTable()
         {"Particle Effects Level", A::particleEffectsList, K::localizedList},
         {"Shadows Level", A::shadowsList, K::localizedList},
         {"Shadows Texture Quality", A::shadowsTextureList, K::localizedList},
-        {"Texture Detail Level", A::textureDetailList, K::localizedList},
-        {"Anisotropic Filtering", A::anisotropicFilteringList, K::localizedList},
-        {"Antialiasing", A::antialiasingList, K::localizedList},
+        {"Texture Detail Level", A::textureDetailList, K::localizedList, A::textureDetailLabel},
+        {"Anisotropic Filtering", A::anisotropicFilteringList, K::localizedList, A::anisotropicFilteringLabel},
+        {"Antialiasing", A::antialiasingList, K::localizedList, A::antialiasingLabel},
         {"Misc", A::miscList, K::localizedList},
         {"Fullscreen", A::fullscreenCheckBox, K::checkBox},
         {"Extra Gamma Effects", A::extraGammaCheckBox, K::checkBox},
@@ -39,7 +39,7 @@ const std::vector<ControlBinding>& AdvancedDialogHandler::bindingTable()
 }
 
 AdvancedDialogHandler::AdvancedDialogHandler(IControlBackend& controls)
-    : DlgHandlerImpl(controls, bindingTable(), localizedControlIds(advancedDialogTemplate()))
+    : DlgHandlerImpl(controls, bindingTable(), localizedControlIds(advancedDialogTemplate()), &advancedDialogTemplate())
 {
 }
 
@@ -49,6 +49,7 @@ std::intptr_t AdvancedDialogHandler::handleMessage(DialogHandle dialog, std::uin
                                                    SecondParam /*second*/)
 {
     if (message == msg::showWindow) {
+        defaultsShown = false;
         settings.load();
         initControls(dialog);
         updateLocks(dialog);
@@ -58,7 +59,7 @@ std::intptr_t AdvancedDialogHandler::handleMessage(DialogHandle dialog, std::uin
             onOk(dialog);
             break;
         case A::cancel:
-            onCancel();
+            onCancel(dialog);
             break;
         case A::restoreDefaultsButton:
             onRestoreDefaults();
@@ -72,6 +73,9 @@ std::intptr_t AdvancedDialogHandler::handleMessage(DialogHandle dialog, std::uin
 
 void AdvancedDialogHandler::onOk(DialogHandle dialog)
 {
+    if (defaultsShown && window != nullptr)
+        window->restoreDefaults();
+    defaultsShown = false;
     readControls(dialog);
     if (window != nullptr)
         window->showLaunchDialog();
@@ -79,12 +83,19 @@ void AdvancedDialogHandler::onOk(DialogHandle dialog)
 
 void AdvancedDialogHandler::onRestoreDefaults()
 {
-    if (window != nullptr && window->askYesNo(confirmDefaultsText()))
-        window->restoreDefaults();
+    if (window != nullptr && window->askYesNo(confirmDefaultsText())) {
+        window->showDefaults();
+        defaultsShown = true;
+    }
 }
 
-void AdvancedDialogHandler::onCancel()
+void AdvancedDialogHandler::onCancel(DialogHandle dialog)
 {
+    // The controls show the defaults, which the options do not hold: they are filled from the
+    // options again, so that no list keeps a default entry that matches none of them.
+    if (defaultsShown)
+        showRestoredOptions(dialog);
+    defaultsShown = false;
     if (window != nullptr)
         window->showLaunchDialog();
 }

@@ -27,17 +27,23 @@ public:
     // show-window: load the settings (new ones only), fill the controls and show the locked
     // ones locked; command 1 (OK): apply the controls, then back to the launch dialog; command
     // 1029 (Cancel): back to the launch dialog only; command 1060 (Restore defaults): asks
-    // Yes/No first, and on Yes has the window restore the default settings (both dialogs show
-    // them at once; the controls' unapplied changes are replaced too). Always 0.
+    // Yes/No first, and on Yes fills the controls with the default settings (the controls'
+    // unapplied changes are replaced too) and changes no option. OK after Yes restores the
+    // defaults of every free option but the languages, then applies the controls (so the
+    // player's changes after the restore win); Cancel after Yes leaves every option as it
+    // was and fills the controls from them again. Always 0.
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 
 private:
     void onOk(DialogHandle dialog);
-    void onCancel();
+    void onCancel(DialogHandle dialog);
     void onRestoreDefaults();
 
     ILauncherWindow* window = nullptr;
+    // Yes was answered since the dialog was shown: the controls show the defaults, which OK
+    // gives to the options.
+    bool defaultsShown = false;
 };
 
 } // namespace tarnwick::launcher

@@ -12,7 +12,7 @@ namespace A = advancedIds;
 DialogTemplate makeLaunchTemplate()
 {
     return DialogTemplate{
-        launchDialogTemplateId, 293, 199, "Verdana", 8,
+        launchDialogTemplateId, 293, 205, "Verdana", 8,
         {
             {L::play, K::defaultPushButton, "launcher_launch", 210, 7, 76, 15, true, true},
             {L::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 15, true, true},
@@ -27,12 +27,12 @@ DialogTemplate makeLaunchTemplate()
             {-1, K::staticBitmap, "", 7, 6, 112, 41, true, true},
             {L::verticalSyncCheckBox, K::autoCheckBox, "launcher_vertical_sync", 10, 121, 101, 10, true, true},
             {L::update, K::pushButton, "launcher_update", 210, 55, 76, 15, false, false},
-            {L::modLabel, K::staticText, "launcher_mod", 7, 142, 79, 8, true, true},
-            {L::modList, K::comboBox, "", 7, 152, 112, 76, true, true},
-            {L::editorButton, K::pushButton, "launcher_editor", 130, 151, 76, 15, true, true},
-            {L::editorManualButton, K::pushButton, "launcher_editor_manual", 210, 151, 76, 15, true, true},
-            {L::lockedHint, K::staticText, "launcher_hint_locked", 125, 49, 80, 30, false, true, true},
-            {L::misplacedModsLine, K::staticText, "", 7, 168, 279, 24, false, true, true},
+            {L::modLabel, K::staticText, "launcher_mod", 7, 158, 79, 8, true, true},
+            {L::modList, K::comboBox, "", 7, 168, 112, 76, true, true},
+            {L::editorButton, K::pushButton, "launcher_editor", 130, 167, 76, 15, true, true},
+            {L::editorManualButton, K::pushButton, "launcher_editor_manual", 210, 167, 76, 15, true, true},
+            {L::lockedHint, K::staticText, "launcher_hint_locked", 7, 139, 279, 16, false, true, true},
+            {L::misplacedModsLine, K::staticText, "", 7, 184, 279, 16, false, true, true},
         },
         cmd::cancel};
 }
@@ -40,7 +40,7 @@ DialogTemplate makeLaunchTemplate()
 DialogTemplate makeAdvancedTemplate()
 {
     return DialogTemplate{
-        advancedDialogTemplateId, 293, 199, "Verdana", 8,
+        advancedDialogTemplateId, 293, 205, "Verdana", 8,
         {
             {A::ok, K::defaultPushButton, "launcher_ok", 210, 7, 76, 15, true, true},
             {A::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 14, true, true},
@@ -60,7 +60,7 @@ DialogTemplate makeAdvancedTemplate()
             {A::soundsCheckBox, K::autoCheckBox, "launcher_sounds_enabled", 122, 118, 164, 10, true, true},
             {A::eaxCheckBox, K::autoCheckBox, "launcher_eax", 122, 131, 164, 10, true, true},
             {A::multipleMiceCheckBox, K::autoCheckBox, "launcher_multiple_mice", 122, 144, 164, 10, true, true},
-            {A::lockedHint, K::staticText, "launcher_hint_locked", 7, 136, 109, 30, false, true, true},
+            {A::lockedHint, K::staticText, "launcher_hint_locked", 7, 158, 279, 16, false, true, true},
         },
         A::cancel};
 }

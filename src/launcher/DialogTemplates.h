@@ -88,7 +88,7 @@ struct ControlTemplate {
 
 struct DialogTemplate {
     int id;
-    int width, height;        // 293 x 199 dialog units
+    int width, height;        // 293 x 205 dialog units
     const char* fontName;     // "Verdana"
     int fontPointSize;        // 8
     std::vector<ControlTemplate> controls; // each control once; launcher.rc gives the tab order

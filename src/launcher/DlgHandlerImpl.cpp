@@ -12,6 +12,22 @@ namespace {
 static_assert(launchIds::lockedHint == advancedIds::lockedHint);
 constexpr int lockedHintId = launchIds::lockedHint;
 
+// A control text as the player reads it: every '&' that marks the mnemonic letter removed,
+// "&&" (a shown ampersand) made one '&'.
+std::string withoutMnemonics(const std::string& text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            shown.push_back(text[i]);
+        } else if (i + 1 < text.size() && text[i + 1] == '&') {
+            shown.push_back('&');
+            ++i;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 std::string DlgHandlerImpl::getComboValue(DialogHandle dialog, int comboId)
@@ -153,16 +169,17 @@ void DlgHandlerImpl::readControls(DialogHandle dialog)
 
 void DlgHandlerImpl::updateLocks(DialogHandle dialog)
 {
-    bool anyLocked = false;
+    std::vector<std::string> lockedNames;
     for (const ControlBinding& binding : bindings) {
         if (!isPresent(dialog, binding))
             continue;
         const bool locked = isLocked(binding);
         showLocked(dialog, binding.control, locked);
-        anyLocked = anyLocked || locked;
+        if (locked)
+            lockedNames.push_back(labelName(dialog, binding));
     }
-    controls.setControlText(dialog, lockedHintId, lockedHintText());
-    controls.setVisible(dialog, lockedHintId, anyLocked);
+    controls.setControlText(dialog, lockedHintId, lockedLineText(lockedNames));
+    controls.setVisible(dialog, lockedHintId, !lockedNames.empty());
 }
 
 void DlgHandlerImpl::showRestoredOptions(DialogHandle dialog)
@@ -173,6 +190,17 @@ void DlgHandlerImpl::showRestoredOptions(DialogHandle dialog)
     }
     initControls(dialog);
     updateLocks(dialog);
+}
+
+std::string DlgHandlerImpl::labelName(DialogHandle dialog, const ControlBinding& binding)
+{
+    const int id = binding.label != 0 ? binding.label : binding.control;
+    // The key from the template, not the control's text read back: that comes in the
+    // system's code page on Windows, and the line is set as UTF-8.
+    const ControlTemplate* label = dialogTemplate != nullptr ? findControlTemplate(*dialogTemplate, id) : nullptr;
+    if (label != nullptr && label->text != nullptr && *label->text != '\0')
+        return withoutMnemonics(getGuiTextOr(label->text, label->text));
+    return withoutMnemonics(controls.getControlText(dialog, id));
 }
 
 void DlgHandlerImpl::showLocked(DialogHandle dialog, int id, bool locked)

@@ -14,6 +14,8 @@
 
 namespace tarnwick::launcher {
 
+struct DialogTemplate;
+
 // How a binding shows its setting: a combo box of localized value names, a check box of the
 // values "true" and "false", or the resolution list (options 500 and 501, not a setting; the
 // launch dialog's handler fills, reads and locks it through DlgHandlerImpl's hooks).
@@ -25,6 +27,7 @@ struct ControlBinding {
     const char* setting; // null for a special kind that no setting stands behind
     int control;         // the control's id in the dialog (DialogTemplates.h)
     BindingKind kind;
+    int label = 0;       // the static text that names the control; 0: its own text names it
 };
 
 class DlgHandlerImpl : public IDlgHandler {
@@ -32,10 +35,12 @@ public:
     // controls must outlive the handler; bindings is the handler's static table of the bound
     // controls in the order in which they are filled and applied, and captions the ids whose
     // texts are locale keys, in the order in which they are localized (the dialog template's
-    // localizedControlIds). Settings start empty.
+    // localizedControlIds); dialogTemplate, the template of the handler's dialog, gives the
+    // locale keys of the labels that name locked controls (without it the labels' texts are
+    // read from the controls). Settings start empty.
     DlgHandlerImpl(IControlBackend& controls, const std::vector<ControlBinding>& bindings,
-                   std::vector<int> captions)
-        : controls(controls), bindings(bindings), captions(std::move(captions))
+                   std::vector<int> captions, const DialogTemplate* dialogTemplate = nullptr)
+        : controls(controls), bindings(bindings), captions(std::move(captions)), dialogTemplate(dialogTemplate)
     {
     }
     ~DlgHandlerImpl() override = default;
@@ -76,9 +81,10 @@ public:
     void readControls(DialogHandle dialog);
     // Disables each bound control present in the dialog whose choices cannot change any
     // option, with the locked hint as tooltip (and accessible description); enables the
-    // others. The dialog's hint line (a static text) shows the locked hint while at least one
-    // control is locked and is hidden otherwise, so that a player who never points at a
-    // disabled control still reads why it is disabled.
+    // others. The dialog's hint line (a static text) names the locked controls by their
+    // labels (lockedLineText, the labels' texts without their '&' mnemonic marks) while at
+    // least one control is locked and is hidden otherwise, so that a player who never points
+    // at a disabled control still reads which ones are fixed and why.
     void updateLocks(DialogHandle dialog);
     // Shows options that changed under the dialog (the defaults restored): every localized
     // list loses its current entry, then the controls are filled and locked as on a show, so
@@ -104,10 +110,14 @@ protected:
     // Shows a control as locked (disabled, with the locked hint as its tooltip) or as free
     // (enabled, no tooltip).
     void showLocked(DialogHandle dialog, int id, bool locked);
+    // The name of a bound control as the player reads it: its label's GUI text (the control's
+    // own caption for a check box) without the mnemonic marks.
+    std::string labelName(DialogHandle dialog, const ControlBinding& binding);
 
     IControlBackend& controls;
     const std::vector<ControlBinding>& bindings;
     const std::vector<int> captions;
+    const DialogTemplate* dialogTemplate;
     LauncherSettings settings;
     // Raw values of every localized combo box of the handler, only ever appended to; each
     // localized entry's item data is an index into it.

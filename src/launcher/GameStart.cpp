@@ -32,7 +32,7 @@ std::string buildGameArguments(const std::string& modFolder, int menuLanguage, i
            " -subtitle_language=" + util::convertToString(subtitleLanguage);
 }
 
-void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+bool saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
                       int speechLanguage, int subtitleLanguage)
 {
     if (!game::GameOptionManager::getInstance().save() && messages != nullptr)
@@ -43,8 +43,11 @@ void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod,
         activeMod < 0 ? std::string()
                       : buildGameArguments(mods.getModFolderName(activeMod), menuLanguage, speechLanguage,
                                            subtitleLanguage);
-    if (!shell.execute(gameExecutable, arguments) && messages != nullptr)
+    if (shell.execute(gameExecutable, arguments))
+        return true;
+    if (messages != nullptr)
         messages->showErrorMessage(startFailureText(gameExecutable));
+    return false;
 }
 
 std::string startFailureText(const std::string& program)

@@ -24,7 +24,8 @@ std::string buildGameArguments(const std::string& modFolder, int menuLanguage, i
 // arguments without an active mod, otherwise with buildGameArguments of the active mod's folder
 // and the three language values given (read before the choices were applied). A start that
 // fails shows the start-failure box. Posts no quit request. messages may be null (no boxes).
-void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
+// Returns whether the game was started (a failed save does not count against it).
+bool saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
                       int speechLanguage, int subtitleLanguage);
 
 // The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a

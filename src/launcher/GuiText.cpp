@@ -26,6 +26,34 @@ std::string lockedHintText()
     return getGuiTextOr("launcher_hint_locked", "This setting is fixed by the game or the active mod.");
 }
 
+namespace {
+
+// text with the first marker replaced by value; unchanged when it lacks the marker.
+std::string replaceMarker(std::string text, const std::string& marker, const std::string& value)
+{
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos)
+        text.replace(at, marker.size(), value);
+    return text;
+}
+
+} // namespace
+
+std::string lockedLineText(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return lockedHintText();
+    if (names.size() == 1)
+        return replaceMarker(getGuiTextOr("launcher_hint_locked_one", "<name> is fixed by the game or the active mod."),
+                             "<name>", names.front());
+    std::string leading = names.front();
+    for (std::size_t i = 1; i + 1 < names.size(); ++i)
+        leading += ", " + names[i];
+    const std::string text =
+        getGuiTextOr("launcher_hint_locked_many", "<names> and <last> are fixed by the game or the active mod.");
+    return replaceMarker(replaceMarker(text, "<names>", leading), "<last>", names.back());
+}
+
 std::string confirmDefaultsText()
 {
     return getGuiTextOr("launcher_confirm_defaults",
@@ -35,14 +63,10 @@ std::string confirmDefaultsText()
 
 std::string saveFailedText(const std::string& path)
 {
-    std::string text = getGuiTextOr("launcher_error_save_failed",
+    const std::string text = getGuiTextOr("launcher_error_save_failed",
                                     "Your settings could not be saved to <path>. The game starts with its "
                                     "previous settings.");
-    const std::string marker = "<path>";
-    const std::size_t at = text.find(marker);
-    if (at != std::string::npos)
-        text.replace(at, marker.size(), path);
-    return text;
+    return replaceMarker(text, "<path>", path);
 }
 
 } // namespace tarnwick::launcher

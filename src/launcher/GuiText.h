@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarnwick::launcher {
 
@@ -16,7 +17,7 @@ constexpr const char* keysWithEnglishFallback[] = {
     "launcher_hint_locked", "launcher_error_start_failed", "launcher_error_save_failed",
     "launcher_confirm_defaults", "launcher_no_mod", "launcher_usage",
     "launcher_mods_nested", "launcher_mods_archive", "launcher_mods_no_description", "launcher_mods_see_log",
-    "launcher_mods_one_more", "launcher_mods_more",
+    "launcher_mods_one_more", "launcher_mods_more", "launcher_hint_locked_one", "launcher_hint_locked_many",
 };
 
 // The GUI text of key; "(LOCALIZATION MISSING)" (and the lookup's log line) when the GUI bank
@@ -29,6 +30,12 @@ std::string getGuiTextOr(const std::string& key, const std::string& fallback);
 
 // The tooltip of a locked control: "launcher_hint_locked", in English without the key.
 std::string lockedHintText();
+// A dialog's hint line, naming its locked controls (names: their labels, in the dialog's
+// order): for one name "launcher_hint_locked_one" with "<name>" replaced by it; for more,
+// "launcher_hint_locked_many" with "<names>" replaced by every name but the last, joined by
+// ", ", and "<last>" by the last name. In English without the key; without names, the
+// tooltip's text.
+std::string lockedLineText(const std::vector<std::string>& names);
 // The question asked before the default settings replace the player's own:
 // "launcher_confirm_defaults", in English without the key.
 std::string confirmDefaultsText();

@@ -19,8 +19,12 @@ public:
     virtual void showLaunchDialog() = 0;
     // A modal Yes/No question with the window caption as its title; true for Yes.
     virtual bool askYesNo(const std::string& text) = 0;
-    // Gives every free option except the three languages the value it has without the
-    // player's own option file, and shows the result in both dialogs at once. Writes nothing.
+    // Shows in the advanced dialog the value every free option except the three languages has
+    // without the player's own option file, and changes no option: the options are put back
+    // as they were once the controls are filled.
+    virtual void showDefaults() = 0;
+    // Gives every free option except the three languages that value. Writes nothing; the
+    // launch dialog shows the result on its next show.
     virtual void restoreDefaults() = 0;
 };
 

@@ -18,9 +18,9 @@ namespace L = launchIds;
 const std::vector<ControlBinding>& LaunchDialogHandler::bindingTable()
 {
     static const std::vector<ControlBinding> table{
-        {"Language", L::languageList, BindingKind::localizedList},
-        {nullptr, L::resolutionList, BindingKind::resolutionList},
-        {"GraphicsDetail", L::graphicsDetailList, BindingKind::localizedList},
+        {"Language", L::languageList, BindingKind::localizedList, L::languageLabel},
+        {nullptr, L::resolutionList, BindingKind::resolutionList, L::resolutionLabel},
+        {"GraphicsDetail", L::graphicsDetailList, BindingKind::localizedList, L::graphicsDetailLabel},
         {"Physics Quality", L::physicsQualityList, BindingKind::localizedList},
         {"VSync", L::verticalSyncCheckBox, BindingKind::checkBox},
         {"Physics Hardware", L::physicsHardwareCheckBox, BindingKind::checkBox},
@@ -35,7 +35,8 @@ std::string noModText()
 }
 
 LaunchDialogHandler::LaunchDialogHandler(IControlBackend& controls, IShell& shell)
-    : DlgHandlerImpl(controls, bindingTable(), localizedControlIds(launchDialogTemplate())), shell(shell)
+    : DlgHandlerImpl(controls, bindingTable(), localizedControlIds(launchDialogTemplate()), &launchDialogTemplate()),
+      shell(shell)
 {
 }
 
@@ -150,8 +151,12 @@ bool LaunchDialogHandler::isLanguageInEffect(const std::string& value) const
 
 void LaunchDialogHandler::changeLanguage(DialogHandle dialog)
 {
-    if (isLanguageInEffect(getComboValue(dialog, L::languageList)))
+    if (isLanguageInEffect(getComboValue(dialog, L::languageList))) {
+        // Nothing changes (an entry such as "Mixed" names no values): the list shows again the
+        // entry that matches the options.
+        controls.comboSelectPrefix(dialog, L::languageList, getGuiText(settings.getCurrentValue("Language")));
         return;
+    }
     game::ModManager& mods = game::getModManager();
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
     readControls(dialog);

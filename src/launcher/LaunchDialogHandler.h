@@ -48,7 +48,7 @@ public:
     // The language list (1013) and the mod list (1049) act only on a confirmed change
     // (ConfirmedList.h); Enter on a list with an unconfirmed change confirms it and does not
     // launch. A language entry whose option values all hold already changes nothing (no save,
-    // no restart).
+    // no restart), and the list then shows the entry that matches the options again.
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
 

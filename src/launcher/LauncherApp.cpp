@@ -148,10 +148,11 @@ std::string LauncherApp::windowlessCaption() const
 int LauncherApp::playWithoutDialog()
 {
     WindowlessMessages messages(backend.windows, windowlessCaption());
-    saveAndStartGame(backend.shell, &messages, game::getModManager().getActiveModIndex(),
-                     game::getOptionInt(game::menuLanguageOptionId), game::getOptionInt(game::speechLanguageOptionId),
-                     game::getOptionInt(game::subtitleLanguageOptionId));
-    return 0;
+    const bool started =
+        saveAndStartGame(backend.shell, &messages, game::getModManager().getActiveModIndex(),
+                         game::getOptionInt(game::menuLanguageOptionId), game::getOptionInt(game::speechLanguageOptionId),
+                         game::getOptionInt(game::subtitleLanguageOptionId));
+    return started ? 0 : gameNotStartedExitCode;
 }
 
 } // namespace tarnwick::launcher

@@ -43,11 +43,13 @@ public:
 
     // The message loop of the back end; returns when a quit request has been posted, with its
     // exit code. Without game data it returns missingGameDataExitCode at once. In play mode it
-    // does what Play does (saveAndStartGame) and returns 0; in help mode it shows the usage box
-    // (information icon) and returns 0.
+    // does what Play does (saveAndStartGame) and returns 0 when the game started (also when
+    // the save failed), gameNotStartedExitCode when it could not be started (after the
+    // start-failure box); in help mode it shows the usage box (information icon) and returns 0.
     int run();
 
     static constexpr int missingGameDataExitCode = 1;
+    static constexpr int gameNotStartedExitCode = 1;
     // The caption of the missing-data box (there are no texts to take one from).
     static constexpr const char* missingGameDataCaption = "Velmora Launcher";
     // False when the start-up stopped because the game's data was not found.

@@ -8,12 +8,78 @@
 #include "options/OptionAccess.h"
 #include "options/GameOptionManager.h"
 
+#include <string>
+#include <vector>
+
 namespace tarnwick::launcher {
 
 namespace {
 
 constexpr int requestedClientWidth = 410;
 constexpr int requestedClientHeight = 345;
+
+// Gives every free option its default value. The languages stay: they are chosen in the launch
+// dialog and passed to the game, and a player who restores the graphics settings does not mean
+// to lose the language they read.
+void applyDefaults()
+{
+    game::GameOptionManager::getInstance().restoreDefaults(
+        {game::menuLanguageOptionId, game::speechLanguageOptionId, game::subtitleLanguageOptionId});
+}
+
+// The values of every option that is not read-only, taken so that they can be put back after
+// the defaults were given to the options only to be shown.
+class FreeOptionValues {
+public:
+    static FreeOptionValues take()
+    {
+        FreeOptionValues values;
+        game::GameOptionManager& options = game::GameOptionManager::getInstance();
+        for (int id = 0; id < game::OPTION_COUNT; ++id) {
+            const game::GameOption* option = options.getOption(id);
+            if (option == nullptr || option->isReadOnly())
+                continue;
+            const char* text = option->getString();
+            values.saved.push_back(
+                {id, option->getInt(), option->getBoolean(), option->getFloat(), text != nullptr ? text : ""});
+        }
+        return values;
+    }
+
+    void putBack() const
+    {
+        game::GameOptionManager& options = game::GameOptionManager::getInstance();
+        for (const Saved& value : saved) {
+            game::GameOption* option = options.getOption(value.id);
+            if (option == nullptr)
+                continue;
+            switch (option->getType()) {
+            case game::OptionType::boolean:
+                option->setBoolean(value.boolean);
+                break;
+            case game::OptionType::integer:
+                option->setInt(value.integer);
+                break;
+            case game::OptionType::floating:
+                option->setFloat(value.floating);
+                break;
+            case game::OptionType::text:
+                option->setString(value.text.c_str());
+                break;
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        int id;
+        int integer;
+        bool boolean;
+        float floating;
+        std::string text;
+    };
+    std::vector<Saved> saved;
+};
 
 } // namespace
 
@@ -67,6 +133,9 @@ void LauncherWindow::showLaunchDialog()
 {
     if (advancedDialog)
         advancedDialog->hide();
+    if (launchDialog && launchShowsStaleOptions && launchDialog->getHandle() != nullptr)
+        launchHandler->showRestoredOptions(launchDialog->getHandle());
+    launchShowsStaleOptions = false;
     if (launchDialog) {
         launchDialog->show();
         launchDialog->focusFirstControl();
@@ -88,16 +157,19 @@ bool LauncherWindow::askYesNo(const std::string& text)
     return backend.windows.askYesNo(caption, text);
 }
 
-void LauncherWindow::restoreDefaults()
+void LauncherWindow::showDefaults()
 {
-    // The languages stay: they are chosen in the launch dialog and passed to the game, and a
-    // player who restores the graphics settings does not mean to lose the language they read.
-    game::GameOptionManager::getInstance().restoreDefaults(
-        {game::menuLanguageOptionId, game::speechLanguageOptionId, game::subtitleLanguageOptionId});
-    if (launchDialog && launchDialog->getHandle() != nullptr)
-        launchHandler->showRestoredOptions(launchDialog->getHandle());
+    const FreeOptionValues before = FreeOptionValues::take();
+    applyDefaults();
     if (advancedDialog && advancedDialog->getHandle() != nullptr)
         advancedHandler->showRestoredOptions(advancedDialog->getHandle());
+    before.putBack();
+}
+
+void LauncherWindow::restoreDefaults()
+{
+    applyDefaults();
+    launchShowsStaleOptions = true;
 }
 
 } // namespace tarnwick::launcher

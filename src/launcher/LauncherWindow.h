@@ -39,6 +39,7 @@ public:
     void showErrorMessage(const std::string& text) override;
     void showWarningMessage(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
+    void showDefaults() override;
     void restoreDefaults() override;
 
     const std::string& getCaption() const { return caption; }
@@ -53,6 +54,9 @@ private:
     std::unique_ptr<IDlgWindow> launchDialog;
     std::unique_ptr<AdvancedDialogHandler> advancedHandler;
     std::unique_ptr<IDlgWindow> advancedDialog;
+    // The defaults were restored since the launch dialog was last shown: its lists are emptied
+    // of their current entries before it shows them.
+    bool launchShowsStaleOptions = false;
 };
 
 } // namespace tarnwick::launcher

@@ -71,6 +71,21 @@ TEST(CommandLineEndToEnd, PlayStartsTheGameWithTheActiveModAndShowsNoWindow)
     EXPECT_TRUE(fs::exists(game / "mods" / "irontrial" / "config" / "options.txt")) << "the mod's settings were not saved";
 }
 
+TEST(CommandLineEndToEnd, PlayWithoutTheGameShowsTheFailureAndExitsWithOne)
+{
+    const fs::path game = prepareGameDirectory("play-no-game", "", false);
+    requestDrawnWindowFrames();
+    Process process;
+    ASSERT_TRUE(process.start(game / "velmora_launcher.exe", game, L"-play"));
+    HWND box = waitForMessageBox(process.id(), startTimeout);
+    ASSERT_NE(box, nullptr) << "no start-failure box";
+    EXPECT_NE(messageText(box).find(L"velmora.exe"), std::wstring::npos) << toUtf8(messageText(box));
+    EXPECT_TRUE(saveScreenshot(box, screenshotPath("play-start-failure-box")));
+    ASSERT_TRUE(click(box, IDOK));
+    EXPECT_EQ(process.waitForExit(actionTimeout), 1) << "a shortcut or front end must see the failure";
+    EXPECT_EQ(waitForLauncherWindow(process.id(), 0), nullptr) << "the dialog was shown";
+}
+
 TEST(CommandLineEndToEnd, PlayWithShiftHeldShowsTheDialogInstead)
 {
     const fs::path game = prepareGameDirectory("play-shift", "");

@@ -301,7 +301,8 @@ TEST(KeyboardEndToEnd, RestoreDefaultsAsksFirstNoKeepsTheChoiceAndYesRestoresIt)
         // The demo locks environmental audio: the dialog says why in a line of text.
         EXPECT_FALSE(isEnabled(advanced, eaxCheckBox));
         EXPECT_TRUE(isVisible(advanced, lockedHintLine));
-        EXPECT_EQ(toUtf8(controlText(advanced, lockedHintLine)), "This setting is fixed by the game or the active mod.");
+        EXPECT_EQ(toUtf8(controlText(advanced, lockedHintLine)),
+                  "Environmental audio is fixed by the game or the active mod.");
 
         ASSERT_TRUE(pressKey(run.window, 'R', VK_MENU)) << "Alt+R, \"&Restore defaults\"";
         HWND box = waitForMessageBox(run.process.id(), actionTimeout);
@@ -322,7 +323,8 @@ TEST(KeyboardEndToEnd, RestoreDefaultsAsksFirstNoKeepsTheChoiceAndYesRestoresIt)
         EXPECT_EQ(optionValue(options, "texture_detail_level"), "100");
     }
     {
-        // Answered Yes (Y): the dialog shows the defaults at once, and the exit saves them.
+        // Answered Yes (Y): the dialog shows the defaults at once; OK applies them, the launch
+        // dialog shows them, and the exit saves them.
         RunningLauncher run;
         ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
         ASSERT_TRUE(pressKey(run.window, 'A', VK_MENU));
@@ -340,13 +342,80 @@ TEST(KeyboardEndToEnd, RestoreDefaultsAsksFirstNoKeepsTheChoiceAndYesRestoresIt)
             << "the dialog still shows " << toUtf8(comboSelectionText(advanced, textureCombo));
         EXPECT_EQ(optionValue(options, "texture_detail_level"), "100") << "restoring wrote the file before the exit";
         EXPECT_TRUE(saveScreenshot(run.window, screenshotPath("restore-defaults-restored")));
-        ASSERT_TRUE(pressKey(run.window, VK_ESCAPE)); // Cancel keeps what was restored
+        ASSERT_TRUE(pressKey(run.window, 'O', VK_MENU)); // Alt+O, "&OK"
         ASSERT_NE(waitForDialog(run.window, DialogKind::launch, actionTimeout), nullptr);
         EXPECT_EQ(toUtf8(comboSelectionText(run.launchDialog, detailCombo)), "Medium");
         closeWindow(run.window);
         EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
         EXPECT_EQ(optionValue(options, "texture_detail_level"), "50");
     }
+}
+
+// Alt+A: the advanced dialog, once it holds the focus on OK; null when it did not.
+HWND openAdvancedByKeyboard(const RunningLauncher& run)
+{
+    if (!pressKey(run.window, 'A', VK_MENU))
+        return nullptr;
+    HWND advanced = waitForDialog(run.window, DialogKind::advanced, actionTimeout);
+    return advanced != nullptr && waitForFocus(run.window, advanced, okButton, actionTimeout) ? advanced : nullptr;
+}
+
+// Esc in the advanced dialog (its Cancel): back to the launch dialog with the focus on Play.
+bool cancelAdvancedByKeyboard(const RunningLauncher& run)
+{
+    return pressKey(run.window, VK_ESCAPE) && waitForDialog(run.window, DialogKind::launch, actionTimeout) != nullptr &&
+           waitForFocus(run.window, run.launchDialog, launchButton, actionTimeout);
+}
+
+TEST(KeyboardEndToEnd, CancelAfterRestoreDefaultsLeavesTheModsOptionFileAsItWas)
+{
+    const fs::path game = prepareGameDirectory("keyboard-restore-cancel", "irontrial");
+    const fs::path modOptions = game / "mods" / "irontrial" / "config" / "options.txt";
+    {
+        // A first run turns vertical sync on (Alt+V clicks the box), applies it by going to the
+        // advanced dialog (Alt+A) and back (Esc), and closes with Esc.
+        RunningLauncher run;
+        ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+        ASSERT_EQ(checkState(run.launchDialog, vsyncCheckBox), BST_UNCHECKED);
+        ASSERT_TRUE(pressKey(run.window, 'V', VK_MENU));
+        ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return checkState(run.launchDialog, vsyncCheckBox) == BST_CHECKED; }));
+        ASSERT_NE(openAdvancedByKeyboard(run), nullptr);
+        ASSERT_TRUE(cancelAdvancedByKeyboard(run));
+        ASSERT_TRUE(pressKey(run.window, VK_ESCAPE));
+        EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+    }
+    const std::string before = readTextFile(modOptions);
+    ASSERT_EQ(optionValue(modOptions, "render_use_vsync"), "1") << before;
+
+    // Advanced, Restore defaults, Yes, Cancel, then Esc in the launch dialog.
+    RunningLauncher run;
+    ASSERT_NO_FATAL_FAILURE(startLauncherWithFocus(game, run));
+    const std::wstring detailBefore = comboSelectionText(run.launchDialog, detailCombo);
+    HWND advanced = openAdvancedByKeyboard(run);
+    ASSERT_NE(advanced, nullptr);
+    const std::wstring textureBefore = comboSelectionText(advanced, textureCombo);
+    const int fullscreenBefore = checkState(advanced, fullscreenCheckBox);
+    ASSERT_TRUE(pressKey(run.window, 'R', VK_MENU)) << "Alt+R, \"&Restore defaults\"";
+    HWND box = waitForMessageBox(run.process.id(), actionTimeout);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(pressKey(box, 'Y'));
+    ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return !IsWindow(box); })) << "Y did not answer the box";
+    Sleep(300);
+    EXPECT_TRUE(saveScreenshot(run.window, screenshotPath("restore-defaults-before-cancel")));
+    ASSERT_TRUE(pressKey(run.window, VK_ESCAPE)); // Cancel
+    HWND launch = waitForDialog(run.window, DialogKind::launch, actionTimeout);
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(checkState(launch, vsyncCheckBox), BST_CHECKED) << "Cancel did not undo the restore";
+    EXPECT_EQ(toUtf8(comboSelectionText(launch, detailCombo)), toUtf8(detailBefore));
+    EXPECT_TRUE(saveScreenshot(run.window, screenshotPath("restore-defaults-cancelled")));
+    ASSERT_EQ(openAdvancedByKeyboard(run), advanced);
+    EXPECT_EQ(toUtf8(comboSelectionText(advanced, textureCombo)), toUtf8(textureBefore));
+    EXPECT_EQ(checkState(advanced, fullscreenCheckBox), fullscreenBefore);
+    ASSERT_TRUE(cancelAdvancedByKeyboard(run));
+    ASSERT_TRUE(pressKey(run.window, VK_ESCAPE));
+    EXPECT_EQ(run.process.waitForExit(actionTimeout), 0);
+    EXPECT_EQ(readTextFile(modOptions), before) << "the mod's option file changed";
+    EXPECT_FALSE(fs::exists(game / "game_started.txt"));
 }
 
 TEST(KeyboardEndToEnd, TheLanguageListSwitchesOnceOnEnterAndTheEnterStartsNoGame)

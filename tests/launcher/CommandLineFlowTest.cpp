@@ -224,7 +224,8 @@ TEST_F(CommandLineFlowTest, PlayReportsAGameThatCannotStartAndASaveThatFails)
     fs::remove(base() / "mods/mymod/config/options.txt");
     game::GameOptionManager::setFileReplacer([](const std::string&, const std::string&) { return false; });
 
-    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(app->run(), LauncherApp::gameNotStartedExitCode) << "a shortcut must see that the game did not start";
+    EXPECT_NE(LauncherApp::gameNotStartedExitCode, 0);
     expectNoWindow();
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_TRUE(boxes()[0].warning);
@@ -238,6 +239,20 @@ TEST_F(CommandLineFlowTest, PlayReportsAGameThatCannotStartAndASaveThatFails)
     EXPECT_EQ(boxes()[1].text, startFailureText("velmora.exe"));
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_FALSE(starts()[0].succeeded);
+}
+
+TEST_F(CommandLineFlowTest, PlayExitsWithZeroWhenTheGameStartedThoughTheSaveFailed)
+{
+    writeGameDirectory(base(), languagesDe);
+    startLauncher({"-play"});
+    fs::remove(base() / "config/options.txt");
+    game::GameOptionManager::setFileReplacer([](const std::string&, const std::string&) { return false; });
+
+    EXPECT_EQ(app->run(), 0);
+    ASSERT_EQ(boxes().size(), 1u) << "the warning only";
+    EXPECT_TRUE(boxes()[0].warning);
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_TRUE(starts()[0].succeeded);
 }
 
 TEST_F(CommandLineFlowTest, PlayWithoutGameDataShowsTheMissingDataBoxOnly)

@@ -165,7 +165,9 @@ TEST_F(ModRowFlowTest, ALanguageEntryAlreadyInEffectNeitherSavesNorRestarts)
     EXPECT_TRUE(starts().empty());
     EXPECT_FALSE(backend->getWindows().isQuitPosted());
     EXPECT_EQ(testsupport::readFile(base() / "config/options.txt"), baseBefore);
-    // The list keeps the entry, and Play then starts the game as usual.
+    // The list shows again the entry that matches the options, and Play then starts the game
+    // as usual.
+    EXPECT_EQ(backend->comboSelection(launch, languageList), "English");
     ASSERT_TRUE(backend->pressEnter());
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].file, "velmora.exe");

@@ -98,28 +98,30 @@ struct LockCase {
     std::string modLocks;  // the active mod's (empty: no mod)
     std::set<int> lockedInLaunch;
     std::set<int> lockedInAdvanced;
+    std::string launchLine; // the launch dialog's hint line: the locked controls' labels
 };
 
 TEST_F(PlayerFeedbackFlowTest, ControlsWhoseEveryOptionIsLockedAreDisabledWithTheHint)
 {
     const LockCase cases[] = {
-        {"nothing locked", "", "", {}, {}},
+        {"nothing locked", "", "", {}, {}, englishHint},
         // VSync and full screen name one option each; the detail levels also set render_glow,
         // so locking texture_detail_level alone locks the texture combo but not the detail
         // combo; one screen size alone leaves the resolution free.
         {"fully and partly locked by the game",
          lockedFile("Display\n{\n   render_use_vsync = 1\n   windowed = 1\n   screen_width = 1024\n}\n"
                     "Graphics\n{\n   texture_detail_level = 50\n}\n"),
-         "", {1025}, {1021, 1024}},
+         "", {1025}, {1021, 1024}, "EN launcher_vertical_sync is fixed by the game or the active mod."},
         // Both screen sizes lock the resolution; the three languages lock the language combo
         // even though its catch-all value names no option.
         {"resolution and languages locked by the game",
          lockedFile("Display\n{\n   screen_width = 1024\n   screen_height = 768\n}\n"
                     "Locale\n{\n   menu_language = 0\n   speech_language = 0\n   subtitle_language = 0\n}\n"),
-         "", {1013, 1018}, {}},
+         "", {1013, 1018}, {},
+         "EN launcher_language and EN launcher_resolution are fixed by the game or the active mod."},
         // With a mod active its own locked file takes effect, not the game's.
         {"locked by the active mod", lockedFile("Display\n{\n   render_use_vsync = 1\n}\n"),
-         lockedFile("Sounds\n{\n   sounds_enabled = 1\n}\n"), {}, {1020}},
+         lockedFile("Sounds\n{\n   sounds_enabled = 1\n}\n"), {}, {1020}, englishHint},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,10 +147,10 @@ TEST_F(PlayerFeedbackFlowTest, ControlsWhoseEveryOptionIsLockedAreDisabledWithTh
                     EXPECT_EQ(found->enabled, c.lockedInLaunch.count(id) == 0) << "launch control " << id;
                     EXPECT_EQ(found->toolTip, c.lockedInLaunch.count(id) != 0 ? englishHint : "") << id;
                 }
-                // The hint as a line of text, shown exactly while the dialog has a locked control.
+                // The line naming the locked controls, shown exactly while the dialog has one.
                 ASSERT_NE(caseBackend.control(launch, 1061), nullptr);
                 EXPECT_EQ(caseBackend.control(launch, 1061)->visible, !c.lockedInLaunch.empty());
-                EXPECT_EQ(caseBackend.control(launch, 1061)->text, englishHint);
+                EXPECT_EQ(caseBackend.control(launch, 1061)->text, c.launchLine);
                 ASSERT_TRUE(caseBackend.click(launch, 1026));
                 for (int id : advancedControls) {
                     const headless::HeadlessControl* found = caseBackend.control(advanced, id);

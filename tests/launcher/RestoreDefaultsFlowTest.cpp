@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<LauncherApp> app;
 };
 
-TEST_F(RestoreDefaultsFlowTest, NoChangesNothingAndYesRestoresEveryFreeOptionButTheLanguages)
+TEST_F(RestoreDefaultsFlowTest, YesShowsTheDefaultsAndOkGivesThemToEveryFreeOptionButTheLanguages)
 {
     writeGame();
     startLauncher();
@@ -101,8 +101,20 @@ TEST_F(RestoreDefaultsFlowTest, NoChangesNothingAndYesRestoresEveryFreeOptionBut
     EXPECT_EQ(backend.comboSelection(advanced, textureList), "Hoch");
     EXPECT_EQ(control(advanced, soundsBox).check, CheckState::unchecked);
 
+    // Yes fills the controls with the defaults and changes no option; the locked control
+    // stays locked.
     backend.getWindows().setQuestionAnswer(true);
     ASSERT_TRUE(backend.click(advanced, restoreDefaults));
+    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Mittel");
+    EXPECT_EQ(control(advanced, soundsBox).check, CheckState::checked);
+    EXPECT_EQ(control(advanced, fullscreenBox).check, CheckState::checked);
+    EXPECT_EQ(optionInt("texture_detail_level"), 100);
+    EXPECT_FALSE(optionBool("sounds_enabled"));
+    EXPECT_TRUE(optionBool("render_glow"));
+    EXPECT_TRUE(optionBool("windowed"));
+
+    // OK gives the defaults to every free option, those without a control in this dialog too.
+    ASSERT_TRUE(backend.click(advanced, 1));
     EXPECT_EQ(optionInt("texture_detail_level"), 50);
     EXPECT_FALSE(optionBool("render_glow"));
     EXPECT_TRUE(optionBool("sounds_enabled"));
@@ -111,16 +123,10 @@ TEST_F(RestoreDefaultsFlowTest, NoChangesNothingAndYesRestoresEveryFreeOptionBut
     EXPECT_EQ(optionInt("menu_language"), 1) << "the languages are kept";
     EXPECT_EQ(optionInt("speech_language"), 1);
     EXPECT_EQ(optionInt("subtitle_language"), 1);
-
-    // The shown advanced dialog shows the defaults at once; the locked control stays locked.
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Mittel");
-    EXPECT_EQ(control(advanced, soundsBox).check, CheckState::checked);
-    EXPECT_EQ(control(advanced, fullscreenBox).check, CheckState::checked);
     EXPECT_EQ(savedFile(), fileAtStart) << "nothing is written before Play";
 
-    // Cancel keeps the restored options; the launch dialog shows them: medium textures match
-    // neither detail level, so that list shows no stale "high".
-    ASSERT_TRUE(backend.click(advanced, cancel));
+    // The launch dialog shows them: medium textures match neither detail level, so that list
+    // shows no stale "high".
     EXPECT_EQ(backend.comboSelection(launch, graphicsDetailList), "");
     EXPECT_EQ(backend.comboSelection(launch, languageList), "Deutsch");
     EXPECT_FALSE(control(launch, 1025).enabled) << "vertical sync is still locked";
@@ -131,7 +137,7 @@ TEST_F(RestoreDefaultsFlowTest, NoChangesNothingAndYesRestoresEveryFreeOptionBut
     EXPECT_EQ(savedOption(base() / "config/options.txt", "Display", "windowed"), "0");
 }
 
-TEST_F(RestoreDefaultsFlowTest, OkAfterYesAppliesTheRestoredChoicesNotTheEarlierOnes)
+TEST_F(RestoreDefaultsFlowTest, OkAfterYesAppliesTheDefaultsThenThePlayersLaterChoices)
 {
     writeGame();
     startLauncher();
@@ -141,10 +147,57 @@ TEST_F(RestoreDefaultsFlowTest, OkAfterYesAppliesTheRestoredChoicesNotTheEarlier
     ASSERT_TRUE(backend.pickComboText(advanced, textureList, "Niedrig"));
     backend.getWindows().setQuestionAnswer(true);
     ASSERT_TRUE(backend.click(advanced, restoreDefaults));
+    ASSERT_TRUE(backend.click(advanced, fullscreenBox)); // after the restore: windowed again
     ASSERT_TRUE(backend.click(advanced, 1)); // OK
-    EXPECT_EQ(optionInt("texture_detail_level"), 50);
+    EXPECT_EQ(optionInt("texture_detail_level"), 50) << "the default, not the earlier Low";
     EXPECT_TRUE(optionBool("sounds_enabled"));
-    EXPECT_FALSE(optionBool("windowed"));
+    EXPECT_TRUE(optionBool("windowed")) << "the choice made after the restore wins";
+    EXPECT_FALSE(optionBool("render_glow")) << "restored although no control shows it";
+}
+
+TEST_F(RestoreDefaultsFlowTest, CancelAfterYesLeavesOptionsDialogsAndTheModsFileAsTheyWere)
+{
+    // A mod with vertical sync on (free: nothing locks it) and high textures; the game's
+    // defaults have vertical sync off and medium textures.
+    writeGameDirectory(base(), playerOptions);
+    testsupport::writeFile(base() / "data/misc/default_game_options.txt", gameDefaults);
+    writeMod(base(), "mymod", "My Mod",
+             "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   render_use_vsync = 1\n}\n");
+    writeLocale(base() / "mods/mymod");
+    writeActiveMod(base(), "mymod");
+    const fs::path modFile = base() / "mods/mymod/config/options.txt";
+    {
+        // A first run that only closes writes the mod's file in the saved layout.
+        headless::HeadlessBackend first;
+        fs::current_path(base());
+        game::getModManager().reinitialize();
+        auto firstApp = std::make_unique<LauncherApp>(first.get());
+        ASSERT_TRUE(first.pressEscape());
+        firstApp.reset();
+        resetProcessState();
+    }
+    const std::string modFileBefore = testsupport::readFile(modFile);
+    ASSERT_NE(modFileBefore.find("render_use_vsync = 1"), std::string::npos) << modFileBefore;
+
+    startLauncher();
+    ASSERT_EQ(control(launch, 1025).check, CheckState::checked);
+    const std::string detailBefore = backend.comboSelection(launch, graphicsDetailList);
+    pressRestoreDefaults(true);
+    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Mittel");
+    ASSERT_TRUE(backend.click(advanced, cancel));
+
+    EXPECT_TRUE(optionBool("render_use_vsync"));
+    EXPECT_EQ(optionInt("texture_detail_level"), 100);
+    EXPECT_EQ(control(launch, 1025).check, CheckState::checked);
+    EXPECT_EQ(backend.comboSelection(launch, graphicsDetailList), detailBefore);
+    ASSERT_TRUE(backend.click(launch, advancedButton));
+    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Hoch");
+    ASSERT_TRUE(backend.pressEscape()); // Cancel of the advanced dialog
+    ASSERT_TRUE(backend.pressEscape()); // quits the launcher
+    EXPECT_TRUE(backend.getWindows().isQuitPosted());
+    app.reset();
+    resetProcessState();
+    EXPECT_EQ(testsupport::readFile(modFile), modFileBefore);
 }
 
 TEST_F(RestoreDefaultsFlowTest, AnActiveModsDefaultsFileGivesTheDefaults)
@@ -160,12 +213,12 @@ TEST_F(RestoreDefaultsFlowTest, AnActiveModsDefaultsFileGivesTheDefaults)
     ASSERT_EQ(optionInt("texture_detail_level"), 100);
 
     pressRestoreDefaults(true);
+    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Niedrig");
+    ASSERT_TRUE(backend.click(advanced, 1));
     EXPECT_EQ(optionInt("texture_detail_level"), 0) << "the mod's defaults, not the game's 50";
     EXPECT_TRUE(optionBool("sounds_enabled"));
     EXPECT_EQ(optionInt("menu_language"), 1);
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Niedrig");
 
-    ASSERT_TRUE(backend.click(advanced, 1));
     ASSERT_TRUE(backend.click(launch, play));
     EXPECT_EQ(savedOption(base() / "mods/mymod/config/options.txt", "Graphics", "texture_detail_level"), "0");
     EXPECT_EQ(savedFile(), baseFile) << "the base directory's file is not the mod's";
@@ -176,7 +229,7 @@ TEST_F(RestoreDefaultsFlowTest, TheHintLineShowsWhileTheShownDialogHasALockedCon
     writeGame(); // vertical sync (launch dialog) is locked; nothing in the advanced dialog is
     startLauncher();
     EXPECT_TRUE(control(launch, hintLine).visible);
-    EXPECT_EQ(control(launch, hintLine).text, lockedHintText());
+    EXPECT_EQ(control(launch, hintLine).text, "DE launcher_vertical_sync is fixed by the game or the active mod.");
     ASSERT_TRUE(backend.click(launch, advancedButton));
     EXPECT_FALSE(control(advanced, hintLine).visible);
 

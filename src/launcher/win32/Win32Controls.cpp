@@ -47,6 +47,34 @@ std::wstring baseClassName(HWND window)
     return bang != nullptr ? std::wstring(bang + 1) : std::wstring(name);
 }
 
+// Widens the drop-down list of a combo box so that text fits in it, measured in the control's
+// own font, with room for the list's scroll bar and frame; up to the width of the work area of
+// the monitor the combo box is on. Never narrows the list.
+void fitDroppedWidth(HWND combo, const std::wstring& text)
+{
+    if (combo == nullptr || text.empty())
+        return;
+    HDC context = GetDC(combo);
+    if (context == nullptr)
+        return;
+    HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    const BOOL measured = GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(context, previous);
+    ReleaseDC(combo, context);
+    if (measured == FALSE)
+        return;
+    // The list draws its entries a few pixels in from its frame, and a long list has a scroll bar.
+    constexpr int entryPadding = 6;
+    int width = extent.cx + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + entryPadding;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(combo, MONITOR_DEFAULTTONEAREST), &monitor) != FALSE)
+        width = std::min<int>(width, monitor.rcWork.right - monitor.rcWork.left);
+    if (width > static_cast<int>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)))
+        SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
 } // namespace
 
 ControlKind Win32ControlBackend::getControlKind(DialogHandle dialog, int id)
@@ -79,13 +107,21 @@ ControlKind Win32ControlBackend::getControlKind(DialogHandle dialog, int id)
 
 void Win32ControlBackend::comboReset(DialogHandle dialog, int id)
 {
-    SendMessageW(control(dialog, id), CB_RESETCONTENT, 0, 0);
+    HWND combo = control(dialog, id);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    // Back to the width of the control itself (the smallest a drop-down list can have).
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, 0, 0);
 }
 
 int Win32ControlBackend::comboAdd(DialogHandle dialog, int id, const std::string& text)
 {
+    HWND combo = control(dialog, id);
     const std::wstring wide = widen(text);
-    return comboResult(SendMessageW(control(dialog, id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    const int index = comboResult(SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    // An open list as wide as its longest entry: a long mod name is read whole, not cut.
+    if (index != comboError)
+        fitDroppedWidth(combo, wide);
+    return index;
 }
 
 int Win32ControlBackend::comboFindPrefix(DialogHandle dialog, int id, const std::string& text)

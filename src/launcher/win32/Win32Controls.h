@@ -1,6 +1,7 @@
 // The Win32 control back end: the dialog handlers' control operations as messages to the real
 // controls (SendMessageW with UTF-16 texts for adding, finding and selecting, SendMessageA for
-// reading back), CheckDlgButton and IsDlgButtonChecked. Implements IControlBackend
+// reading back), CheckDlgButton and IsDlgButtonChecked; a combo box's open list is widened to
+// its longest entry (CB_SETDROPPEDWIDTH). Implements IControlBackend
 // (launcher/IControlBackend.h).
 #pragma once
 

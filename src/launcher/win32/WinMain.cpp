@@ -43,7 +43,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         {
             LauncherApp app(backend.get(), commandLineArguments());
             const int loopCode = app.run();
-            if (!app.hasGameData())
+            // Without game data, and in play mode, the code tells a shortcut or front end
+            // whether anything started.
+            if (!app.hasGameData() || app.getStartMode() == StartMode::play)
                 exitCode = loopCode;
         }
     } catch (const std::exception& error) {
