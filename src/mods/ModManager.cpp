@@ -8,6 +8,7 @@
 #include "filesystem/StandardPackage.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
+#include "options/SafeFileWrite.h"
 #include "parser/Parser.h"
 
 #include <algorithm>
@@ -325,14 +326,13 @@ void ModManager::setActiveMod(int index)
     if (!data->hasBaseDirectory)
         return;
     try {
-        const std::string folder = getModFolderName(index);
         const char separator = platform::pathSeparator();
-        fs::OutputStream out = fs::createOutputFileStream(data->baseDirectory + separator + "mods" +
-                                                          separator + "active.txt");
-        for (char c : folder)
-            out.writeByte(static_cast<unsigned char>(c));
+        // In one step, so that a stop while writing leaves the previous choice, never an
+        // empty or partial name.
+        writeFileInOneStep(data->baseDirectory + separator + "mods" + separator + "active.txt",
+                           getModFolderName(index));
     } catch (const std::exception&) {
-        // Out of memory: the file keeps whatever was written.
+        // Out of memory: the file stays as it was.
     }
 }
 

@@ -56,8 +56,9 @@ public:
     // itself this way.
     void enterActiveModFolder();
     // Writes the folder name of mod index into "mods/active.txt" under the base directory (no
-    // line end), or an empty file for an index outside 0 to getModCount() - 1. The choice
-    // counts from the next start: the active name and index do not change.
+    // line end), or an empty file for an index outside 0 to getModCount() - 1, in one step
+    // (game::writeFileInOneStep): the file holds the old name or the new one, never a part.
+    // The choice counts from the next start: the active name and index do not change.
     void setActiveMod(int index);
 
     // True for a name that can only ever mean a folder directly inside "mods": not empty, no

@@ -6,6 +6,7 @@
 #include "options/GameOption.h"
 #include "options/OptionDefinition.h"
 #include "options/OptionValueList.h"
+#include "options/SafeFileWrite.h"
 
 #include <array>
 #include <memory>
@@ -109,7 +110,7 @@ public:
 
     // The one-step replacement of the saved file by its freshly written temporary copy.
     // Returns false when the target was not replaced. Tests swap it to simulate failures.
-    using FileReplacer = bool (*)(const std::string& source, const std::string& target);
+    using FileReplacer = game::FileReplacer;
     static void setFileReplacer(FileReplacer replacer);
 
     GameOptionManager(const GameOptionManager&) = delete;
