@@ -2,6 +2,7 @@
 #include "launcher/GuiText.h"
 
 #include "locale/GameLocaleManager.h"
+#include "options/GameOptionManager.h"
 
 namespace tarnwick::launcher {
 
@@ -33,16 +34,39 @@ std::string confirmDefaultsText()
                         "replaced by the game's defaults.");
 }
 
-std::string saveFailedText(const std::string& path)
+namespace {
+
+// text with its "<path>" replaced by path.
+std::string withPath(std::string text, const std::string& path)
 {
-    std::string text = getGuiTextOr("launcher_error_save_failed",
-                                    "Your settings could not be saved to <path>. The game starts with its "
-                                    "previous settings.");
     const std::string marker = "<path>";
     const std::size_t at = text.find(marker);
     if (at != std::string::npos)
         text.replace(at, marker.size(), path);
     return text;
+}
+
+} // namespace
+
+std::string saveFailedText(const std::string& path)
+{
+    if (game::GameOptionManager::getInstance().wasPathTooLong())
+        return withPath(getGuiTextOr("launcher_error_path_too_long",
+                                     "Your settings could not be saved to <path>: the path is too long for the "
+                                     "system. The game starts with its previous settings."),
+                        path);
+    return withPath(getGuiTextOr("launcher_error_save_failed",
+                                 "Your settings could not be saved to <path>. The game starts with its "
+                                 "previous settings."),
+                    path);
+}
+
+std::string modFolderFailedText(const std::string& folder)
+{
+    return withPath(getGuiTextOr("launcher_error_mod_folder",
+                                 "The folder of the active mod could not be opened: <path>. The game starts "
+                                 "without the mod."),
+                    folder);
 }
 
 } // namespace tarnwick::launcher

@@ -61,6 +61,15 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& a
         std::rethrow_exception(failure);
 }
 
+// Says so when the active mod's folder could not be entered at the start (the game then starts
+// without the mod).
+void reportModFolderNotEntered(ILauncherMessages& messages)
+{
+    const std::string& folder = game::getModManager().getFolderNotEntered();
+    if (!folder.empty())
+        messages.showWarningMessage(modFolderFailedText(folder));
+}
+
 } // namespace
 
 std::string missingGameDataText(const std::string& directory)
@@ -109,6 +118,7 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
 
     if (window) {
         window->show();
+        reportModFolderNotEntered(*window);
         // The speech and subtitle texts are read once the window is on the screen: on a
         // thread of their own while the player looks at it, instead of competing with the
         // building of the window for the processor.
@@ -144,6 +154,7 @@ std::string LauncherApp::windowlessCaption() const
 int LauncherApp::playWithoutDialog()
 {
     WindowlessMessages messages(backend.windows, windowlessCaption());
+    reportModFolderNotEntered(messages);
     saveAndStartGame(backend.shell, &messages, game::getModManager().getActiveModIndex(),
                      game::getOptionInt(game::menuLanguageOptionId), game::getOptionInt(game::speechLanguageOptionId),
                      game::getOptionInt(game::subtitleLanguageOptionId));

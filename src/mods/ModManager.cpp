@@ -10,6 +10,7 @@
 #include "filesystem/Streams.h"
 #include "options/SafeFileWrite.h"
 #include "parser/Parser.h"
+#include "support/Logger.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +35,8 @@ struct ModManager::Data {
     // display name that two mods share is listed twice, each with its own folder.
     std::vector<std::pair<std::string, std::string>> mods;
     ScanWork scanWork;
+    // The folder enterActiveModFolder could not enter; empty when there was none.
+    std::string folderNotEntered;
 };
 
 namespace {
@@ -288,6 +291,11 @@ const std::string& ModManager::getActiveModName() const
     return data->activeModName;
 }
 
+const std::string& ModManager::getFolderNotEntered() const
+{
+    return data->folderNotEntered;
+}
+
 const std::string& ModManager::getBaseDirectory() const
 {
     return data->baseDirectory;
@@ -304,18 +312,24 @@ void ModManager::enterActiveModFolder()
     if (data->activeModName.empty())
         return;
     bool entered = false;
+    const std::string mods = data->baseDirectory + platform::pathSeparator() + "mods";
+    std::string folder = mods + platform::pathSeparator() + data->activeModName;
     if (data->hasBaseDirectory && isPlainFolderName(data->activeModName)) {
         try {
-            const std::string mods = data->baseDirectory + platform::pathSeparator() + "mods";
             std::uint64_t comparisons = 0;
             const FolderSpellings spellings(fs::platform::listDirectory(mods, "*"), comparisons);
-            entered = platform::setCurrentDirectory(mods + platform::pathSeparator() +
-                                                    spellings.spellingOnDisk(data->activeModName));
+            folder = mods + platform::pathSeparator() + spellings.spellingOnDisk(data->activeModName);
+            entered = platform::setCurrentDirectory(folder);
         } catch (const std::exception&) {
             entered = false;
         }
     }
     if (!entered) {
+        // Said in the log and kept for the launcher to show: the game starts without the mod.
+        util::Logger::getInstance().error(
+            "ModManager::enterActiveModFolder - The folder of the active mod cannot be entered, the mod is not used: " +
+            folder);
+        data->folderNotEntered = folder;
         data->activeModName.clear();
         data->activeModIndex = -1;
     }

@@ -17,7 +17,8 @@ namespace game {
 // name comparisons in proportion to F log F for F folders; each description is read only as
 // far as its first free line needs (at most 64 KiB of it: a first free line further in gives
 // no mod), so the bytes read at start-up are bounded by 64 KiB per folder. "mods/active.txt"
-// is read the same way.
+// is read the same way. The one problem that is reported is an active mod whose folder cannot be
+// entered (see enterActiveModFolder).
 class ModManager {
 public:
     // Records the working directory as the base directory, scans "mods" in it and reads
@@ -42,6 +43,9 @@ public:
     // The folder name read from "mods/active.txt" (kept even when it matches no mod); empty
     // when no mod is active.
     const std::string& getActiveModName() const;
+    // The path of the active mod's folder when enterActiveModFolder could not enter it (the mod
+    // was deactivated then); empty when it entered it, or was not asked to.
+    const std::string& getFolderNotEntered() const;
     // The working directory recorded at construction; empty when it was too long.
     const std::string& getBaseDirectory() const;
 
@@ -49,7 +53,8 @@ public:
     void returnToBaseDirectory();
     // Makes base directory + "mods" + active name the working directory. Nothing happens when
     // no mod is active. When the folder cannot be entered the mod is deactivated (name empty,
-    // index -1) and the working directory stays. The name is used only when it is a plain
+    // index -1), the working directory stays, an error line names the folder in the log and
+    // getFolderNotEntered gives it (for the launcher to show). The name is used only when it is a plain
     // folder name (without "/", "\", ":" or any control character such as NUL, and not
     // ending in a dot or a space, so not made of dots only); any other name counts as a folder
     // that cannot be entered, so the working directory never leaves "mods" or becomes "mods"

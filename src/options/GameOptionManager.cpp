@@ -52,13 +52,18 @@ std::string savedText(const GameOption& option)
 }
 
 // Writes content (with '\n' line ends) to the option file target in one step; a missing folder
-// of target is made first (one level). False (target as it was) when it could not be written.
-bool writeOptionFile(const std::string& target, const std::string& content)
+// of target is made first (one level). False (target as it was) when it could not be written;
+// tooLong then tells whether its path is too long for the system.
+bool writeOptionFile(const std::string& target, const std::string& content, bool& tooLong)
 {
     // A missing "config" folder is made (one level), so that the player's choices are kept.
     if (!makeParentFolder(target))
         util::Logger::getInstance().warning("GameOptionManager::save - Could not make the folder of the option file.");
     const WriteOutcome outcome = writeFileInOneStep(target, content, currentReplacer);
+    tooLong = outcome == WriteOutcome::pathTooLong;
+    if (tooLong)
+        util::Logger::getInstance().error("GameOptionManager::save - The path of the option file is too long for the "
+                                          "system, the previous file is kept: " + target);
     if (outcome == WriteOutcome::notReplaced) {
         util::Logger::getInstance().warning(
             "GameOptionManager::save - Could not write the option file, the previous one is kept.");
@@ -226,10 +231,11 @@ bool GameOptionManager::save()
     if (options.empty())
         return true;
     const std::string target = optionFileIn(loadFolder);
+    pathTooLong = false;
     try {
         if (!keepUnreadFile(target))
             return false;
-        return writeOptionFile(target, renderSavedOptions());
+        return writeOptionFile(target, renderSavedOptions(), pathTooLong);
     } catch (const std::exception&) {
         util::Logger::getInstance().error("GameOptionManager::save - Out of memory while saving options.");
     }
@@ -257,6 +263,7 @@ bool GameOptionManager::saveOptionsInto(const std::string& folder, const std::ve
     if (options.empty())
         return false;
     const std::string target = optionFileIn(folder);
+    pathTooLong = false;
     try {
         std::string content;
         if (!readOptionFileForUpdate(target, content))
@@ -272,7 +279,7 @@ bool GameOptionManager::saveOptionsInto(const std::string& folder, const std::ve
         }
         std::ostringstream out;
         out << parser;
-        return writeOptionFile(target, out.str());
+        return writeOptionFile(target, out.str(), pathTooLong);
     } catch (const std::exception&) {
         util::Logger::getInstance().error("GameOptionManager::saveOptionsInto - Out of memory while saving options.");
     }

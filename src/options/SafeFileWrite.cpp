@@ -4,6 +4,7 @@
 #include "filesystem/FileAccess.h"
 #include "filesystem/TextFileLimit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,10 +17,25 @@ namespace game {
 
 namespace {
 
-// Temporary copies of a written file are named "<file>.<16 hex digits>.tmp" beside it; one
+// The temporary copy of a written file is named "~" and hex digits beside it, as many digits as
+// make the name as long as the file's own (one at least, sixteen at most): wherever the file's
+// own path fits the system's limit on path lengths, so does its copy's. Copies named
+// "<file>.<16 hex digits>.tmp" (as earlier versions named them) are recognised too. A copy
 // older than this many seconds was left behind by a process that stopped while writing.
-constexpr int kTemporaryDigits = 16;
+constexpr std::size_t kMostTemporaryDigits = 16;
+constexpr std::size_t kOldTemporaryDigits = 16;
 constexpr std::int64_t kStaleTemporarySeconds = 60;
+
+// The number of hex digits in the name of a temporary copy of the file named name.
+std::size_t temporaryDigits(const std::string& name)
+{
+    return name.size() < 2 ? 1 : std::min(name.size() - 1, kMostTemporaryDigits);
+}
+
+bool isHex(const std::string& digits)
+{
+    return digits.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 std::string withLineEnds(const std::string& text, const char* lineEnd)
 {
@@ -60,45 +76,52 @@ void splitPath(const std::string& path, std::string& folder, std::string& name)
     name = separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-// A name of the temporary-file pattern for the file named name.
+// A name of a temporary copy of the file named name, of today's pattern or the earlier one.
 bool isTemporaryName(const std::string& entry, const std::string& name)
 {
+    if (entry.size() == 1 + temporaryDigits(name) && entry[0] == '~')
+        return isHex(entry.substr(1));
     const std::string suffix = ".tmp";
-    if (entry.size() != name.size() + 1 + kTemporaryDigits + suffix.size() ||
+    if (entry.size() != name.size() + 1 + kOldTemporaryDigits + suffix.size() ||
         entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.' ||
         entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
-    const std::string digits = entry.substr(name.size() + 1, kTemporaryDigits);
-    return digits.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return isHex(entry.substr(name.size() + 1, kOldTemporaryDigits));
 }
 
-// Removes temporary files of our naming pattern beside target that are older than a minute;
-// younger ones may belong to a process that is writing right now.
+// Removes temporary copies beside target that are older than a minute; younger ones may
+// belong to a process that is writing right now.
 void removeStaleTemporaries(const std::string& target)
 {
     namespace platform = tarnwick::filesystem::platform;
     std::string folder, name;
     splitPath(target, folder, name);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    for (const platform::DirEntry& entry : platform::findEntries(folder + name + ".*.tmp")) {
-        if (entry.isDirectory || !isTemporaryName(entry.name, name))
-            continue;
-        const std::string path = folder + entry.name;
-        std::int64_t modified = 0;
-        std::FILE* file = platform::openForReading(path);
-        if (file == nullptr)
-            continue;
-        const bool known = platform::fileModifyTime(file, modified);
-        std::fclose(file);
-        if (known && now - modified > kStaleTemporarySeconds)
-            std::remove(path.c_str());
+    for (const std::string& query : {folder + "~*", folder + name + ".*.tmp"}) {
+        for (const platform::DirEntry& entry : platform::findEntries(query)) {
+            if (entry.isDirectory || !isTemporaryName(entry.name, name))
+                continue;
+            const std::string path = folder + entry.name;
+            std::int64_t modified = 0;
+            std::FILE* file = platform::openForReading(path);
+            if (file == nullptr)
+                continue;
+            const bool known = platform::fileModifyTime(file, modified);
+            std::fclose(file);
+            if (known && now - modified > kStaleTemporarySeconds)
+                std::remove(path.c_str());
+        }
     }
 }
 
 // Creates a temporary file with a name of its own beside target; its path goes to path.
-// Null when none could be created (for example when the folder does not exist).
-std::FILE* createTemporaryFile(const std::string& target, std::string& path)
+// Null when none could be created (for example when the folder does not exist), with the
+// reason in failure.
+std::FILE* createTemporaryFile(const std::string& target, std::string& path, CreateFailure& failure)
 {
+    std::string folder, name;
+    splitPath(target, folder, name);
+    const std::size_t digitCount = temporaryDigits(name);
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t seed = static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -115,13 +138,12 @@ std::FILE* createTemporaryFile(const std::string& target, std::string& path)
         value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
         value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
         value ^= value >> 31;
-        char digits[kTemporaryDigits + 1];
+        char digits[kMostTemporaryDigits + 1];
         std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
-        path = target + "." + digits + ".tmp";
-        bool alreadyExists = false;
-        if (std::FILE* file = createNewFile(path, alreadyExists))
+        path = folder + "~" + (digits + (kMostTemporaryDigits - digitCount));
+        if (std::FILE* file = createNewFile(path, failure))
             return file;
-        if (!alreadyExists)
+        if (failure != CreateFailure::alreadyExists)
             break;
     }
     path.clear();
@@ -140,9 +162,10 @@ WriteOutcome writeFileInOneStep(const std::string& target, const std::string& co
     // A fresh temporary file of our own, so that processes writing at the same time never
     // write into one file. A missing folder means nothing is written.
     std::string temporary;
-    std::FILE* file = createTemporaryFile(target, temporary);
+    CreateFailure failure = CreateFailure::none;
+    std::FILE* file = createTemporaryFile(target, temporary, failure);
     if (file == nullptr)
-        return WriteOutcome::notCreated;
+        return failure == CreateFailure::pathTooLong ? WriteOutcome::pathTooLong : WriteOutcome::notCreated;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fflush(file) == 0 && written;
     written = written && flushFileToDisk(file);

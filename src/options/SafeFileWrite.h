@@ -16,6 +16,7 @@ using FileReplacer = bool (*)(const std::string& source, const std::string& targ
 enum class WriteOutcome {
     written,     // target now holds the content
     unchanged,   // target held exactly those bytes already: nothing was written
+    pathTooLong, // the path of target (and so of its temporary file) is too long for the system
     notCreated,  // no temporary file could be made beside target (a missing folder, say)
     notReplaced, // the temporary file was written or replaced in part only; it is removed again
 };
@@ -23,10 +24,13 @@ enum class WriteOutcome {
 // Writes content (with '\n' line ends) to target with the platform's line ends, through a
 // temporary file of its own that then replaces target in one step (through replace), so that
 // target is either the old file or the complete new one. A target that already holds those
-// bytes is left alone. The temporary file ("<name>.<16 hex digits>.tmp" beside target) is
-// created exclusively, so that processes writing one file at the same time never share one;
-// such files older than a minute were left by a process that stopped while writing, and are
-// removed first. Anything but written or unchanged leaves target as it was.
+// bytes is left alone. The temporary file is created exclusively beside target, so that
+// processes writing one file at the same time never share one. Its name ("~" and random hex
+// digits) is no longer than target's own name (when that has two characters or more, with up
+// to sixteen digits), so it fits wherever target's path does. Such files older than a minute,
+// and those of the earlier "<name>.<16 hex digits>.tmp" pattern, were left by a process that
+// stopped while writing, and are removed first. Anything but written or unchanged leaves
+// target as it was.
 WriteOutcome writeFileInOneStep(const std::string& target, const std::string& content,
                                 FileReplacer replace = &replaceFile);
 

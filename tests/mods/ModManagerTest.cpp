@@ -5,6 +5,7 @@
 
 #include "filesystem/FileList.h"
 #include "filesystem/StandardPackage.h"
+#include "support/Logger.h"
 
 #include "TestSupport.h"
 
@@ -222,6 +223,44 @@ TEST_F(ModManagerTest, SetActiveModWritesTheFolderUnderTheBaseDirectoryForTheNex
     stdfs::current_path(game);
     ModManager next;
     EXPECT_EQ(next.getActiveModIndex(), -1);
+}
+
+// The folder of an active mod that cannot be entered is logged and kept for the launcher to
+// show; a folder entered leaves nothing to show.
+TEST_F(ModManagerTest, AnActiveModFolderThatCannotBeEnteredIsLoggedAndNamed)
+{
+    writeLayout();
+    const stdfs::path logFile = scratch.path() / "mods.log";
+    util::Logger::createInstance(logFile.string().c_str());
+    util::Logger::getInstance().setLogLevel(1);
+    for (const char* active : {"gone", "..", "mymod"}) {
+        stdfs::current_path(game);
+        writeFile("mods/active.txt", active);
+        ModManager mods;
+        mods.enterActiveModFolder();
+        const bool entered = std::string(active) == "mymod";
+        const std::string folder = entered ? std::string() : (game / "mods" / active).string();
+        EXPECT_EQ(mods.getFolderNotEntered(), folder) << active;
+        EXPECT_EQ(testsupport::readFile(logFile).find("ERROR: ModManager::enterActiveModFolder - The folder of the "
+                                                      "active mod cannot be entered, the mod is not used: " + folder + "\r\n") !=
+                      std::string::npos,
+                  !entered)
+            << active;
+    }
+    util::Logger::destroyInstance();
+}
+
+// The choice is written in one step: no temporary file stays beside it.
+TEST_F(ModManagerTest, SetActiveModLeavesOnlyTheActiveFile)
+{
+    writeLayout();
+    ModManager mods;
+    for (int index : {0, 3, -1, 3}) {
+        mods.setActiveMod(index);
+        EXPECT_EQ(testsupport::readFile(game / "mods" / "active.txt"), mods.getModFolderName(index)) << index;
+    }
+    for (const auto& entry : stdfs::directory_iterator(game / "mods"))
+        EXPECT_NE(entry.path().filename().string()[0], '~') << entry.path();
 }
 
 TEST_F(ModManagerTest, NoModsFolderMeansNoMods)
