@@ -3,6 +3,7 @@
 #include "check/CheckContext.h"
 
 #include "filesystem/FilePackageManager.h"
+#include "filesystem/PathUtil.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
 
@@ -293,7 +294,7 @@ void readLimited(const CheckContext& context, filesystem::InputStream& stream, C
 
 std::string joinPath(const std::string& path, const std::string& name)
 {
-    return path.empty() ? name : path + "/" + name;
+    return filesystem::joinPath(path, name);
 }
 
 std::string CheckContext::displayDiskPath(const std::string& path) const

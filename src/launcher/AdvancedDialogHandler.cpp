@@ -2,7 +2,7 @@
 #include "launcher/AdvancedDialogHandler.h"
 
 #include "launcher/GuiText.h"
-#include "launcher/LauncherWindow.h"
+#include "launcher/ILauncherWindow.h"
 
 namespace tarnwick::launcher {
 
@@ -38,45 +38,8 @@ const std::vector<ControlBinding>& AdvancedDialogHandler::bindingTable()
     return table;
 }
 
-namespace {
-
-// The controls whose texts are locale keys, in the order in which they are localized.
-const std::vector<int>& captionIds()
-{
-    static const std::vector<int> ids{
-        A::ok,
-        A::cancel,
-        A::restoreDefaultsButton,
-        A::captionOnly1041,
-        A::textureDetailLabel,
-        A::captionOnly1043,
-        A::anisotropicFilteringLabel,
-        A::captionOnly1044,
-        A::antialiasingLabel,
-        A::captionOnly1046,
-        A::captionOnly1047,
-        A::captionOnly1048,
-        A::captionOnly1049,
-        A::fullscreenCheckBox,
-        A::weatherEffectsCheckBox,
-        A::highQualityLightmapCheckBox,
-        A::extraGammaCheckBox,
-        A::renderGlowCheckBox,
-        A::distortionEffectsCheckBox,
-        A::corpseDisappearCheckBox,
-        A::highQualityVideoCheckBox,
-        A::resetAfterLoadCheckBox,
-        A::soundsCheckBox,
-        A::eaxCheckBox,
-        A::multipleMiceCheckBox,
-    };
-    return ids;
-}
-
-} // namespace
-
 AdvancedDialogHandler::AdvancedDialogHandler(IControlBackend& controls)
-    : DlgHandlerImpl(controls, bindingTable(), captionIds())
+    : DlgHandlerImpl(controls, bindingTable(), localizedControlIds(advancedDialogTemplate()))
 {
 }
 

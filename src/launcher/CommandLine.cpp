@@ -26,67 +26,7 @@ std::string argumentName(const std::string& argument)
     return name;
 }
 
-bool isBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t';
-}
-
 } // namespace
-
-std::vector<std::wstring> splitCommandLine(const std::wstring& commandLine)
-{
-    std::vector<std::wstring> arguments;
-    const std::size_t size = commandLine.size();
-    std::size_t at = 0;
-    // The program's name: no escapes, a quote only opens or closes.
-    if (at < size && commandLine[at] == L'"') {
-        const std::size_t closing = commandLine.find(L'"', at + 1);
-        at = closing == std::wstring::npos ? size : closing + 1;
-    }
-    while (at < size && !isBlank(commandLine[at]))
-        ++at;
-
-    while (true) {
-        while (at < size && isBlank(commandLine[at]))
-            ++at;
-        if (at >= size)
-            break;
-        std::wstring argument;
-        bool quoted = false;
-        while (at < size && (quoted || !isBlank(commandLine[at]))) {
-            const wchar_t c = commandLine[at];
-            if (c == L'\\') {
-                std::size_t slashes = 0;
-                while (at < size && commandLine[at] == L'\\') {
-                    ++slashes;
-                    ++at;
-                }
-                if (at < size && commandLine[at] == L'"') {
-                    argument.append(slashes / 2, L'\\');
-                    if (slashes % 2 == 1) {
-                        argument.push_back(L'"');
-                        ++at;
-                    }
-                } else {
-                    argument.append(slashes, L'\\');
-                }
-            } else if (c == L'"') {
-                if (quoted && at + 1 < size && commandLine[at + 1] == L'"') {
-                    argument.push_back(L'"');
-                    at += 2;
-                } else {
-                    quoted = !quoted;
-                    ++at;
-                }
-            } else {
-                argument.push_back(c);
-                ++at;
-            }
-        }
-        arguments.push_back(argument);
-    }
-    return arguments;
-}
 
 LauncherArguments parseLauncherArguments(const std::vector<std::string>& arguments)
 {

@@ -20,15 +20,7 @@ struct LauncherArguments {
     bool help = false; // "-help", "--help" or "/?", any letter case
 };
 
-// Splits a whole command line as the system splits one for a program's arguments, without the
-// program's name: spaces and tabs separate arguments, double quotes group them, a quote preceded
-// by backslashes keeps half of them (an odd count also keeps the quote itself), and two quotes
-// inside a quoted stretch stand for one. The program's name (the first word, or everything up to
-// the closing quote when it begins with one) is skipped without escapes. Done here rather than by
-// the shell's library, whose loading alone costs the start-up more than the rest of its reading.
-std::vector<std::wstring> splitCommandLine(const std::wstring& commandLine);
-
-// Reads the arguments (without the program name).
+// Reads the arguments (without the program name; util::commandLineArguments splits them).
 LauncherArguments parseLauncherArguments(const std::vector<std::string>& arguments);
 
 // The mode the arguments ask for. Help wins over play. A play request is ignored while Shift is

@@ -1,4 +1,4 @@
-// The control tables of dialog templates 102 and 107.
+// The control tables of dialog templates 102 and 107: implements DialogTemplates.h.
 #include "launcher/DialogTemplates.h"
 
 namespace tarnwick::launcher {
@@ -31,7 +31,7 @@ DialogTemplate makeLaunchTemplate()
             {L::modList, K::comboBox, "", 7, 152, 112, 76, true, true},
             {L::editorButton, K::pushButton, "launcher_editor", 130, 151, 76, 15, true, true},
             {L::editorManualButton, K::pushButton, "launcher_editor_manual", 210, 151, 76, 15, true, true},
-            {L::lockedHint, K::staticText, "launcher_hint_locked", 125, 49, 80, 30, false, true},
+            {L::lockedHint, K::staticText, "launcher_hint_locked", 125, 49, 80, 30, false, true, true},
         },
         cmd::cancel};
 }
@@ -59,7 +59,7 @@ DialogTemplate makeAdvancedTemplate()
             {A::soundsCheckBox, K::autoCheckBox, "launcher_sounds_enabled", 122, 118, 164, 10, true, true},
             {A::eaxCheckBox, K::autoCheckBox, "launcher_eax", 122, 131, 164, 10, true, true},
             {A::multipleMiceCheckBox, K::autoCheckBox, "launcher_multiple_mice", 122, 144, 164, 10, true, true},
-            {A::lockedHint, K::staticText, "launcher_hint_locked", 7, 136, 109, 30, false, true},
+            {A::lockedHint, K::staticText, "launcher_hint_locked", 7, 136, 109, 30, false, true, true},
         },
         A::cancel};
 }
@@ -100,6 +100,16 @@ const ControlTemplate* findControlTemplate(const DialogTemplate& dialog, int con
             return &control;
     }
     return nullptr;
+}
+
+std::vector<int> localizedControlIds(const DialogTemplate& dialog)
+{
+    std::vector<int> ids;
+    for (const ControlTemplate& control : dialog.controls) {
+        if (*control.text != '\0' && !control.textSetByHandler)
+            ids.push_back(control.id);
+    }
+    return ids;
 }
 
 } // namespace tarnwick::launcher

@@ -1,6 +1,7 @@
-// The control tables of dialog templates 102 (launch) and 107 (advanced): ids, kinds, locale
-// keys, positions and sizes in dialog units. The headless back end builds its dialogs from
-// them; the Win32 resources are checked against them.
+// The control tables of dialog templates 102 (launch) and 107 (advanced), one row per control:
+// its id, kind, locale key (localized by the dialog's handler at each show), position and size
+// in dialog units. The headless back end builds its dialogs from them; the Win32 resources are
+// checked against them.
 #pragma once
 
 #include "launcher/IControlBackend.h"
@@ -34,11 +35,8 @@ constexpr int resolutionLabel = 1036;
 constexpr int graphicsGroup = 1040;
 constexpr int modList = 1049;
 constexpr int modChangeCommand = 1050;
-constexpr int captionOnly1053 = 1053; // localized when present; the template has none
-constexpr int captionOnly1054 = 1054; // localized when present; the template has none
 constexpr int editorManualButton = 1055;
 constexpr int editorButton = 1056;
-constexpr int captionOnly1057 = 1057; // localized when present; the template has none
 constexpr int lockedHint = 1061; // the locked hint as a line of text, shown while a control is locked
 } // namespace launchIds
 
@@ -70,15 +68,8 @@ constexpr int weatherEffectsCheckBox = 1033;
 constexpr int distortionEffectsCheckBox = 1035;
 constexpr int corpseDisappearCheckBox = 1036;
 constexpr int anisotropicFilteringLabel = 1038;
-constexpr int captionOnly1041 = 1041; // localized when present; the template has none
 constexpr int textureDetailLabel = 1042;
-constexpr int captionOnly1043 = 1043;
-constexpr int captionOnly1044 = 1044;
 constexpr int antialiasingLabel = 1045;
-constexpr int captionOnly1046 = 1046;
-constexpr int captionOnly1047 = 1047;
-constexpr int captionOnly1048 = 1048;
-constexpr int captionOnly1049 = 1049;
 constexpr int restoreDefaultsButton = 1060;
 constexpr int lockedHint = 1061; // the locked hint as a line of text, shown while a control is locked
 } // namespace advancedIds
@@ -90,6 +81,8 @@ struct ControlTemplate {
     int x, y, width, height; // dialog units; combo heights include the drop-down list
     bool visible;
     bool enabled;
+    // The handler writes the text itself (the lock line), so it is not localized from its key.
+    bool textSetByHandler = false;
 };
 
 struct DialogTemplate {
@@ -111,5 +104,9 @@ const std::vector<const DialogTemplate*>& templates();
 const DialogTemplate* findDialogTemplate(int templateId);
 // The control with this id in the template, or null. For id -1 the logo picture.
 const ControlTemplate* findControlTemplate(const DialogTemplate& dialog, int controlId);
+// The ids of the template's controls whose text is a locale key for the handler to localize at
+// each show, in template order: every control with a text, except those whose text the handler
+// sets itself.
+std::vector<int> localizedControlIds(const DialogTemplate& dialog);
 
 } // namespace tarnwick::launcher

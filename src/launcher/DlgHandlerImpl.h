@@ -9,6 +9,7 @@
 #include "launcher/LauncherSettings.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::launcher {
@@ -28,12 +29,13 @@ struct ControlBinding {
 
 class DlgHandlerImpl : public IDlgHandler {
 public:
-    // controls must outlive the handler; bindings and captions are the handler's static tables:
-    // the bound controls in the order in which they are filled and applied, and the ids whose
-    // texts are locale keys, in the order in which they are localized. Settings start empty.
+    // controls must outlive the handler; bindings is the handler's static table of the bound
+    // controls in the order in which they are filled and applied, and captions the ids whose
+    // texts are locale keys, in the order in which they are localized (the dialog template's
+    // localizedControlIds). Settings start empty.
     DlgHandlerImpl(IControlBackend& controls, const std::vector<ControlBinding>& bindings,
-                   const std::vector<int>& captions)
-        : controls(controls), bindings(bindings), captions(captions)
+                   std::vector<int> captions)
+        : controls(controls), bindings(bindings), captions(std::move(captions))
     {
     }
     ~DlgHandlerImpl() override = default;
@@ -105,7 +107,7 @@ protected:
 
     IControlBackend& controls;
     const std::vector<ControlBinding>& bindings;
-    const std::vector<int>& captions;
+    const std::vector<int> captions;
     LauncherSettings settings;
     // Raw values of every localized combo box of the handler, only ever appended to; each
     // localized entry's item data is an index into it.

@@ -1,61 +1,16 @@
 // The launch dialog's handler: implements LaunchDialogHandler.h.
 #include "launcher/LaunchDialogHandler.h"
 
+#include "filesystem/PathUtil.h"
 #include "launcher/DisplayModes.h"
+#include "launcher/GameStart.h"
 #include "launcher/GuiText.h"
-#include "launcher/LauncherWindow.h"
+#include "launcher/ILauncherWindow.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
-#include "options/UserFiles.h"
-#include "parser/StringConversion.h"
 
 namespace tarnwick::launcher {
-
-namespace {
-
-// The option file's path for the player: the current directory joined with the user-file
-// path, in the directory's own separator style.
-std::string optionFilePath(const std::string& directory)
-{
-    std::string file = game::getUserFilePath("config/options.txt");
-    if (directory.empty())
-        return file;
-    const char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
-    for (char& c : file) {
-        if (c == '/' || c == '\\')
-            c = separator;
-    }
-    const char last = directory.back();
-    return (last == '/' || last == '\\') ? directory + file : directory + separator + file;
-}
-
-// A text in double quotes by the rules Windows programs use to split their command line: every
-// double quote escaped by a backslash, and the backslashes before a quote or before the closing
-// quote doubled, so that the text comes back unchanged as (part of) one argument.
-std::string quoteArgument(const std::string& argument)
-{
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"') {
-            quoted.append(backslashes * 2 + 1, '\\');
-        } else {
-            quoted.append(backslashes, '\\');
-        }
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(backslashes * 2, '\\');
-    quoted.push_back('"');
-    return quoted;
-}
-
-} // namespace
 
 namespace L = launchIds;
 
@@ -72,46 +27,6 @@ const std::vector<ControlBinding>& LaunchDialogHandler::bindingTable()
     return table;
 }
 
-namespace {
-
-// The controls whose texts are locale keys, in the order in which they are localized.
-const std::vector<int>& captionIds()
-{
-    static const std::vector<int> ids{
-        L::captionOnly1054, L::captionOnly1053, L::editorManualButton, L::editorButton,
-        L::play,            L::cancel,          L::advancedButton,     L::update,
-        L::modChangeCommand, L::languageLabel,  L::graphicsGroup,      L::graphicsDetailLabel,
-        L::resolutionLabel, L::modLabel,        L::verticalSyncCheckBox, L::captionOnly1057,
-        L::physicsHardwareCheckBox,
-    };
-    return ids;
-}
-
-} // namespace
-
-void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
-                      int speechLanguage, int subtitleLanguage)
-{
-    if (!game::GameOptionManager::getInstance().save() && messages != nullptr)
-        messages->showWarningMessage(saveFailedText(optionFilePath(shell.getCurrentDirectory())));
-    game::ModManager& mods = game::getModManager();
-    mods.returnToBaseDirectory();
-    const std::string arguments =
-        activeMod < 0 ? std::string()
-                      : LaunchDialogHandler::buildGameArguments(mods.getModFolderName(activeMod), menuLanguage,
-                                                                speechLanguage, subtitleLanguage);
-    if (!shell.execute(LaunchDialogHandler::gameExecutable, arguments) && messages != nullptr)
-        messages->showErrorMessage(startFailureText(LaunchDialogHandler::gameExecutable));
-}
-
-std::string startFailureText(const std::string& program)
-{
-    const std::string key = "launcher_error_start_failed";
-    if (hasGuiText(key))
-        return getGuiText(key) + " " + program;
-    return "The program could not be started: " + program;
-}
-
 std::string noModText()
 {
     const std::string key = "launcher_no_mod";
@@ -119,22 +34,11 @@ std::string noModText()
 }
 
 LaunchDialogHandler::LaunchDialogHandler(IControlBackend& controls, IShell& shell)
-    : DlgHandlerImpl(controls, bindingTable(), captionIds()), shell(shell)
+    : DlgHandlerImpl(controls, bindingTable(), localizedControlIds(launchDialogTemplate())), shell(shell)
 {
 }
 
 LaunchDialogHandler::~LaunchDialogHandler() = default;
-
-std::string LaunchDialogHandler::buildGameArguments(const std::string& modFolder, int menuLanguage,
-                                                    int speechLanguage, int subtitleLanguage)
-{
-    // A folder name with a space, tab or double quote would split into several arguments:
-    // quoted, -mod="my mod" reaches the game as the one argument -mod=my mod.
-    const bool needsQuotes = modFolder.find_first_of(" \t\"") != std::string::npos;
-    return "-mod=" + (needsQuotes ? quoteArgument(modFolder) : modFolder) + " -menu_language=" + util::convertToString(menuLanguage) +
-           " -speech_language=" + util::convertToString(speechLanguage) +
-           " -subtitle_language=" + util::convertToString(subtitleLanguage);
-}
 
 std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                                  SecondParam /*second*/)
@@ -145,7 +49,7 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         updateLocks(dialog);
         fillModList(dialog);
         showEditorButtons(dialog);
-        languageChoice = ListChoice{L::languageList, controls.comboGetCurrent(dialog, L::languageList)};
+        languageChoice.reset(dialog);
         return 0;
     }
     if (message == msg::initDialog) {
@@ -171,10 +75,10 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         onUpdate();
         break;
     case L::languageList:
-        onListNotification(dialog, languageChoice, hiWord(first));
+        languageChoice.onNotification(dialog, hiWord(first));
         break;
     case L::modList:
-        onListNotification(dialog, modChoice, hiWord(first));
+        modChoice.onNotification(dialog, hiWord(first));
         break;
     case L::advancedButton:
         onAdvanced(dialog);
@@ -224,66 +128,9 @@ void LaunchDialogHandler::onUpdate()
 void LaunchDialogHandler::onLaunchOrConfirm(DialogHandle dialog, const LaunchState& state)
 {
     const int focused = controls.getFocusedControl(dialog);
-    for (ListChoice* choice : {&languageChoice, &modChoice}) {
-        if (focused == choice->list && !choice->open &&
-            controls.comboGetCurrent(dialog, choice->list) != choice->committed) {
-            confirm(dialog, *choice);
-            return;
-        }
-    }
+    if (languageChoice.confirmOnEnter(dialog, focused) || modChoice.confirmOnEnter(dialog, focused))
+        return;
     onLaunch(dialog, state);
-}
-
-void LaunchDialogHandler::onListNotification(DialogHandle dialog, ListChoice& choice, int notification)
-{
-    const int current = controls.comboGetCurrent(dialog, choice.list);
-    switch (notification) {
-    case notify::comboDropDown:
-        choice.open = true;
-        choice.cancelled = false;
-        choice.openedWith = current;
-        break;
-    case notify::comboSelEndCancel:
-        choice.cancelled = choice.open;
-        break;
-    case notify::comboCloseUp:
-        if (!choice.open)
-            break;
-        choice.open = false;
-        if (choice.cancelled) {
-            // Esc: the list shows again what it showed when it opened.
-            if (current != choice.openedWith)
-                controls.comboSetCurrent(dialog, choice.list, choice.openedWith);
-        } else if (current != choice.openedWith) {
-            confirm(dialog, choice);
-        }
-        break;
-    case notify::comboKillFocus:
-        if (choice.open) {
-            choice.open = false;
-            controls.comboSetCurrent(dialog, choice.list, choice.openedWith);
-        }
-        // A hidden dialog (the window closing, the other dialog shown) confirms nothing.
-        if (controls.comboGetCurrent(dialog, choice.list) != choice.committed &&
-            controls.isVisible(dialog, choice.list))
-            confirm(dialog, choice);
-        break;
-    default:
-        // A change on the closed list waits for Enter or the focus leaving the list.
-        break;
-    }
-}
-
-void LaunchDialogHandler::confirm(DialogHandle dialog, ListChoice& choice)
-{
-    if (&choice == &modChoice) {
-        onModChange(dialog);
-    } else {
-        changeLanguage(dialog);
-    }
-    // A change that did nothing is the one in effect now.
-    if (!ending)
-        choice.committed = controls.comboGetCurrent(dialog, choice.list);
 }
 
 bool LaunchDialogHandler::isLanguageInEffect(const std::string& value) const
@@ -382,7 +229,7 @@ void LaunchDialogHandler::fillModList(DialogHandle dialog)
         controls.comboAdd(dialog, L::modList, shared ? name + " (" + mods.getModFolderName(i) + ")" : name);
     }
     controls.comboSetCurrent(dialog, L::modList, mods.getActiveModIndex() + 1);
-    modChoice = ListChoice{L::modList, controls.comboGetCurrent(dialog, L::modList)};
+    modChoice.reset(dialog);
 }
 
 void LaunchDialogHandler::showEditorButtons(DialogHandle dialog)
@@ -396,13 +243,7 @@ bool LaunchDialogHandler::isControlOffered(int id, const std::function<bool(cons
 {
     const game::ModManager& mods = game::getModManager();
     const std::string& base = mods.getBaseDirectory();
-    const auto inBase = [&](const char* file) {
-        if (base.empty())
-            return exists(file);
-        const char separator = base.find('\\') != std::string::npos ? '\\' : '/';
-        const char last = base.back();
-        return exists((last == '/' || last == '\\') ? base + file : base + separator + file);
-    };
+    const auto inBase = [&](const char* file) { return exists(filesystem::joinPath(base, file)); };
     switch (id) {
     case L::modLabel:
     case L::modList:

@@ -1,18 +1,19 @@
 // The launch dialog's handler: language, resolution, graphics detail and vertical sync; the mod
 // list and the editor buttons; Launch, Cancel, Advanced; the language and mod changes that
-// restart the launcher once the player confirms them; the updater command.
+// restart the launcher once the player confirms them; the updater command. Play starts the game
+// through GameStart.h; the two lists confirm their changes through ConfirmedList.h.
 #pragma once
 
+#include "launcher/ConfirmedList.h"
+#include "launcher/DialogTemplates.h"
 #include "launcher/DlgHandlerImpl.h"
 #include "launcher/IShell.h"
-#include "launcher/DialogTemplates.h"
 
 #include <functional>
 #include <string>
 
 namespace tarnwick::launcher {
 
-class ILauncherMessages;
 class ILauncherWindow;
 
 class LaunchDialogHandler : public DlgHandlerImpl {
@@ -27,7 +28,6 @@ public:
     // directory, which exists is asked about with full paths. Every other control: true.
     static bool isControlOffered(int id, const std::function<bool(const std::string&)>& exists);
 
-    static constexpr const char* gameExecutable = "velmora.exe";
     static constexpr const char* launcherExecutable = "velmora_launcher.exe";
     static constexpr const char* updaterCommand = "updater\\start_updater.bat";
 
@@ -45,20 +45,12 @@ public:
     // options could not be saved and starts the game all the same. Once an action has posted
     // the quit request, later commands do nothing. Always 0.
     //
-    // The language list (1013) and the mod list (1049) act only on a confirmed change: when
-    // the drop-down list closes on another entry than it opened with (mouse or Enter), or,
-    // after a change on the closed list with the arrow keys, when Enter is pressed on the list
-    // (the Enter then does not launch) or the focus leaves the list. Esc on the open list puts
-    // back the entry it opened with; a closing on the same entry does nothing. A language entry
-    // whose option values all hold already changes nothing (no save, no restart).
+    // The language list (1013) and the mod list (1049) act only on a confirmed change
+    // (ConfirmedList.h); Enter on a list with an unconfirmed change confirms it and does not
+    // launch. A language entry whose option values all hold already changes nothing (no save,
+    // no restart).
     std::intptr_t handleMessage(DialogHandle dialog, std::uint32_t message, FirstParam first,
                                 SecondParam second) override;
-
-    // The game's argument text for a mod folder and the three language values:
-    // -mod=<folder> -menu_language=M -speech_language=S -subtitle_language=T. A folder name
-    // holding a space, tab or double quote is quoted by the Windows command-line rules.
-    static std::string buildGameArguments(const std::string& modFolder, int menuLanguage,
-                                          int speechLanguage, int subtitleLanguage);
 
 protected:
     // The resolution list: filled from the shell's display modes, applied to options 500 and
@@ -76,22 +68,10 @@ private:
         int subtitleLanguage;
     };
 
-    // A list whose change takes effect only when the player confirms it.
-    struct ListChoice {
-        int list;                    // its control id
-        int committed = comboError;  // the entry shown at the last show (the one in effect)
-        int openedWith = comboError; // the entry when the drop-down list opened
-        bool open = false;           // the drop-down list is open
-        bool cancelled = false;      // the open list is closing without a choice (Esc)
-    };
-
     // One method per command.
     void onLaunch(DialogHandle dialog, const LaunchState& state);
     // Command 1: Enter on a list with an unconfirmed change confirms it; anything else launches.
     void onLaunchOrConfirm(DialogHandle dialog, const LaunchState& state);
-    // A notification of the language or the mod list.
-    void onListNotification(DialogHandle dialog, ListChoice& choice, int notification);
-    void confirm(DialogHandle dialog, ListChoice& choice);
     // The confirmed language change: save, restart in the base directory. Under a mod the base
     // directory's option file takes the three new language values too.
     void changeLanguage(DialogHandle dialog);
@@ -117,25 +97,19 @@ private:
 
     IShell& shell;
     ILauncherWindow* window = nullptr;
-    ListChoice languageChoice{launchIds::languageList};
-    ListChoice modChoice{launchIds::modList};
     bool ending = false; // the quit request is posted
+    // The confirmed changes go on only while the launcher does.
+    ConfirmedList languageChoice{controls, launchIds::languageList, [this](DialogHandle dialog) {
+                                     changeLanguage(dialog);
+                                     return !ending;
+                                 }};
+    ConfirmedList modChoice{controls, launchIds::modList, [this](DialogHandle dialog) {
+                                onModChange(dialog);
+                                return !ending;
+                            }};
 };
 
 // The text of the mod list's first entry: the GUI text of "launcher_no_mod", or "(no mod)".
 std::string noModText();
-
-// What Play does once the dialog's choices are applied, also when the launcher is started to
-// play without its dialog: saves the options (a warning box on messages when that fails; the
-// game starts all the same), returns to the base directory and starts "velmora.exe", with no
-// arguments without an active mod, otherwise with buildGameArguments of the active mod's folder
-// and the three language values given (read before the choices were applied). A start that
-// fails shows the start-failure box. Posts no quit request. messages may be null (no boxes).
-void saveAndStartGame(IShell& shell, ILauncherMessages* messages, int activeMod, int menuLanguage,
-                      int speechLanguage, int subtitleLanguage);
-
-// The text of the start-failure message box: the GUI text of "launcher_error_start_failed", a
-// space and the program's name; an English sentence naming the program when the key is missing.
-std::string startFailureText(const std::string& program);
 
 } // namespace tarnwick::launcher

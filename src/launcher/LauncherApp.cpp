@@ -2,8 +2,8 @@
 #include "launcher/LauncherApp.h"
 
 #include "launcher/GameData.h"
+#include "launcher/GameStart.h"
 #include "launcher/GuiText.h"
-#include "launcher/LaunchDialogHandler.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"

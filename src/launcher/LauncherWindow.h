@@ -3,38 +3,13 @@
 #pragma once
 
 #include "launcher/IDlgHandler.h"
+#include "launcher/ILauncherWindow.h"
 #include "launcher/LauncherBackend.h"
 
 #include <memory>
 #include <string>
 
 namespace tarnwick::launcher {
-
-// Message boxes with the launcher's caption: the window's, or the windowless start's.
-class ILauncherMessages {
-public:
-    virtual ~ILauncherMessages() = default;
-    // A modal error message box with the window caption as its title; text is UTF-8.
-    virtual void showErrorMessage(const std::string& text) = 0;
-    // The same with the warning icon, for a problem after which the launcher goes on.
-    virtual void showWarningMessage(const std::string& text) = 0;
-};
-
-// What the dialog handlers may ask of the window that holds them.
-class ILauncherWindow : public ILauncherMessages {
-public:
-    // Hides the launch dialog, then shows the advanced dialog; each change delivers the
-    // show-window message to the dialog concerned. The dialog shown gets the keyboard focus on
-    // its first control (IDlgWindow::focusFirstControl).
-    virtual void showAdvancedDialog() = 0;
-    // Hides the advanced dialog, then shows the launch dialog, with the focus as above.
-    virtual void showLaunchDialog() = 0;
-    // A modal Yes/No question with the window caption as its title; true for Yes.
-    virtual bool askYesNo(const std::string& text) = 0;
-    // Gives every free option except the three languages the value it has without the
-    // player's own option file, and shows the result in both dialogs at once. Writes nothing.
-    virtual void restoreDefaults() = 0;
-};
 
 class LaunchDialogHandler;
 class AdvancedDialogHandler;

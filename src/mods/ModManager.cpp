@@ -5,6 +5,7 @@
 
 #include "filesystem/FileAccess.h"
 #include "filesystem/FileList.h"
+#include "filesystem/PathUtil.h"
 #include "filesystem/StandardPackage.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
@@ -312,13 +313,13 @@ void ModManager::enterActiveModFolder()
     if (data->activeModName.empty())
         return;
     bool entered = false;
-    const std::string mods = data->baseDirectory + platform::pathSeparator() + "mods";
-    std::string folder = mods + platform::pathSeparator() + data->activeModName;
+    const std::string mods = fs::joinPath(data->baseDirectory, "mods");
+    std::string folder = fs::joinPath(mods, data->activeModName);
     if (data->hasBaseDirectory && isPlainFolderName(data->activeModName)) {
         try {
             std::uint64_t comparisons = 0;
             const FolderSpellings spellings(fs::platform::listDirectory(mods, "*"), comparisons);
-            folder = mods + platform::pathSeparator() + spellings.spellingOnDisk(data->activeModName);
+            folder = fs::joinPath(mods, spellings.spellingOnDisk(data->activeModName));
             entered = platform::setCurrentDirectory(folder);
         } catch (const std::exception&) {
             entered = false;
@@ -340,11 +341,9 @@ void ModManager::setActiveMod(int index)
     if (!data->hasBaseDirectory)
         return;
     try {
-        const char separator = platform::pathSeparator();
         // In one step, so that a stop while writing leaves the previous choice, never an
         // empty or partial name.
-        writeFileInOneStep(data->baseDirectory + separator + "mods" + separator + "active.txt",
-                           getModFolderName(index));
+        writeFileInOneStep(fs::joinPath(data->baseDirectory, "mods/active.txt"), getModFolderName(index));
     } catch (const std::exception&) {
         // Out of memory: the file stays as it was.
     }

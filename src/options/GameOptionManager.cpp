@@ -3,6 +3,7 @@
 #include "options/GameOptionManager.h"
 
 #include "filesystem/FileAccess.h"
+#include "filesystem/PathUtil.h"
 #include "filesystem/TextFileLimit.h"
 #include "options/Folders.h"
 #include "options/GameConfigs.h"
@@ -38,11 +39,7 @@ FileReplacer currentReplacer = &replaceFile;
 // The path of the player's option file in folder; an empty folder means the working directory.
 std::string optionFileIn(const std::string& folder)
 {
-    const std::string file = getUserFilePath(userOptionsFile);
-    if (folder.empty())
-        return file;
-    const char last = folder.back();
-    return last == '/' || last == '\\' ? folder + file : folder + "/" + file;
+    return tarnwick::filesystem::joinPath(folder, getUserFilePath(userOptionsFile));
 }
 
 // The text an option is saved with.

@@ -1,8 +1,10 @@
-// POSIX implementation of support/HiddenCommand.h: the command line is split as Windows splits
-// it and the program is started with posix_spawn, without a shell, its output discarded.
+// POSIX implementation of support/HiddenCommand.h: the command line is split by the Windows
+// rules (support/WindowsCommandLine.h) and the program is started with posix_spawn, without a
+// shell, its output discarded.
 #include "support/HiddenCommand.h"
 
 #include "support/Logger.h"
+#include "support/WindowsCommandLine.h"
 
 #include <cerrno>
 #include <chrono>
@@ -24,73 +26,6 @@ namespace {
 constexpr size_t maxCommandLength = 512;
 // The exit status Windows reports for a process that still runs.
 constexpr int stillActive = 259;
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Splits a command line into arguments by the Windows rules. The first token (the program)
-// ends at the next blank, or, when it starts with a double quote, at the next double quote;
-// it knows no escapes. Every further argument follows the C runtime's rules: blanks separate
-// arguments outside quotes; 2n backslashes before a double quote give n backslashes and the
-// quote toggles quoting, 2n+1 give n backslashes and a literal quote; a doubled quote inside
-// quotes gives one literal quote; other backslashes are literal.
-std::vector<std::string> splitCommandLine(const std::string& line)
-{
-    std::vector<std::string> args;
-    size_t i = 0;
-    const size_t n = line.size();
-
-    std::string program;
-    if (i < n && line[i] == '"') {
-        ++i;
-        while (i < n && line[i] != '"')
-            program += line[i++];
-        if (i < n)
-            ++i; // closing quote
-    } else {
-        while (i < n && !isBlank(line[i]))
-            program += line[i++];
-    }
-    args.push_back(program);
-
-    for (;;) {
-        while (i < n && isBlank(line[i]))
-            ++i;
-        if (i >= n)
-            break;
-        std::string arg;
-        bool inQuotes = false;
-        while (i < n) {
-            size_t backslashes = 0;
-            while (i < n && line[i] == '\\') {
-                ++backslashes;
-                ++i;
-            }
-            if (i < n && line[i] == '"') {
-                arg.append(backslashes / 2, '\\');
-                if (backslashes % 2 == 1) {
-                    arg += '"';
-                    ++i;
-                } else if (inQuotes && i + 1 < n && line[i + 1] == '"') {
-                    arg += '"';
-                    i += 2;
-                } else {
-                    inQuotes = !inQuotes;
-                    ++i;
-                }
-                continue;
-            }
-            arg.append(backslashes, '\\');
-            if (i >= n || (isBlank(line[i]) && !inQuotes))
-                break;
-            arg += line[i++];
-        }
-        args.push_back(arg);
-    }
-    return args;
-}
 
 // Sets up a child that is detached from the launcher's terminal (a session of its own, as a
 // new console is on Windows), reads nothing and writes nowhere, and inherits no other

@@ -3,11 +3,13 @@
 #include "LauncherTestSupport.h"
 
 #include "launcher/CommandLine.h"
+#include "launcher/GameStart.h"
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
+#include "support/WindowsCommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,7 @@ TEST(LauncherArgumentsTest, CommandLineSplitsAsTheSystemSplitsIt)
         {L"x \"trailing\\\\\"", {L"trailing\\"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(splitCommandLine(c.line), c.arguments) << std::string(c.line.begin(), c.line.end());
+        EXPECT_EQ(util::commandLineArguments(c.line), c.arguments) << std::string(c.line.begin(), c.line.end());
 }
 
 TEST(LauncherArgumentsTest, HelpWinsAndShiftKeepsTheDialog)

@@ -3,6 +3,7 @@
 // written.
 #include "LauncherTestSupport.h"
 
+#include "launcher/GameStart.h"
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/headless/HeadlessBackend.h"
@@ -217,7 +218,7 @@ TEST_F(LauncherFlowTest, GameArgumentsQuoteOnlyNamesThatNeedIt)
         {"end\\ with space\\", "-mod=\"end\\ with space\\\\\""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LaunchDialogHandler::buildGameArguments(c.folder, 2, 0, 2),
+        EXPECT_EQ(buildGameArguments(c.folder, 2, 0, 2),
                   std::string(c.modArgument) + " -menu_language=2 -speech_language=0 -subtitle_language=2")
             << c.folder;
     }

@@ -5,6 +5,7 @@
 #include "launcher/LauncherApp.h"
 #include "launcher/win32/Win32Backend.h"
 #include "support/Logger.h"
+#include "support/WindowsCommandLine.h"
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ namespace {
 std::vector<std::string> commandLineArguments()
 {
     std::vector<std::string> arguments;
-    for (const std::wstring& word : tarnwick::launcher::splitCommandLine(GetCommandLineW())) {
+    for (const std::wstring& word : util::commandLineArguments(std::wstring(GetCommandLineW()))) {
         const int bytes = WideCharToMultiByte(CP_UTF8, 0, word.c_str(), -1, nullptr, 0, nullptr, nullptr);
         std::string argument(bytes > 0 ? static_cast<std::size_t>(bytes) : 0u, '\0');
         if (bytes > 0)
