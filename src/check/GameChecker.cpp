@@ -2,6 +2,7 @@
 #include "check/GameChecker.h"
 
 #include "check/Checks.h"
+#include "check/Suggestion.h"
 #include "filesystem/FilePackageManager.h"
 #include "launcher/GameData.h"
 #include "launcher/LauncherApp.h"
@@ -105,14 +106,18 @@ void runRequest(const fs::path& gameDirectory, const CheckRequest& request, Find
     case CheckRequest::Mods::none:
         report.gameDataFound = checkOneRun(gameDirectory, true, std::string(), true, findings);
         return;
-    case CheckRequest::Mods::one:
-        if (std::find(folders.begin(), folders.end(), request.modFolder) == folders.end()) {
-            report.failure = "no installed mod has the folder \"" + request.modFolder + "\"";
+    case CheckRequest::Mods::one: {
+        // In any letter case, as the launcher takes the name in "mods/active.txt".
+        const std::string folder = installedModFolder(request.modFolder, mods);
+        if (folder.empty()) {
+            report.failure = "no installed mod has the folder \"" + request.modFolder + "\"" +
+                             modFolderSuggestion(request.modFolder, mods);
             return;
         }
-        report.gameDataFound = checkOneRun(gameDirectory, true, request.modFolder, true, findings);
+        report.gameDataFound = checkOneRun(gameDirectory, true, folder, true, findings);
         report.modsChecked = 1;
         return;
+    }
     case CheckRequest::Mods::all: {
         // "mods/active.txt" as read now: a name that no mod has byte for byte but the mod
         // manager would still enter starts the launcher in a way no other run shows.

@@ -1,10 +1,12 @@
-// The mods below "mods" and the active-mod file: folders that are no mod, mods that share a
-// name, and an active name that names no mod, is no plain folder name, or differs from the
-// mod's folder name in letter case.
+// The mods below "mods" and the active-mod file: folders that are no mod (among them mods one
+// folder too deep), archives not unpacked, mods that share a name, and an active name that
+// names no mod, is no plain folder name, or differs from the mod's folder name in letter case.
 #include "check/Checks.h"
+#include "check/Suggestion.h"
 
 #include "filesystem/FileAccess.h"
 #include "filesystem/StandardPackage.h"
+#include "mods/MisplacedMods.h"
 #include "mods/ModManager.h"
 
 #include <algorithm>
@@ -19,6 +21,16 @@ std::string lowerCase(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The misplaced mod that the mod manager's scan found under this folder name, or null.
+const game::ModManager::MisplacedMod* misplacedEntry(const game::ModManager& mods, const std::string& folder)
+{
+    for (const game::ModManager::MisplacedMod& misplaced : mods.getMisplacedMods()) {
+        if (misplaced.entry == folder)
+            return &misplaced;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -37,8 +49,16 @@ void checkMods(const CheckContext& context)
             continue;
         const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt", true);
         if (!description.found) {
+            const auto misplaced = misplacedEntry(mods, entry.name);
+            if (misplaced != nullptr && misplaced->kind == game::ModManager::MisplacedMod::Kind::nested) {
+                findings.warning(context.displayDiskPath("mods/" + entry.name), "", "mod-nested",
+                                 game::misplacedModAdvice(*misplaced));
+                continue;
+            }
             findings.warning(description.display, "", "mod-no-description",
-                             "missing or empty: the folder \"" + entry.name + "\" is not a mod");
+                             "missing or empty: the folder \"" + entry.name +
+                                 "\" is not a mod; give it a description.txt whose first line is the mod's name, "
+                                 "or move it out of mods/");
             continue;
         }
         if (description.root().getLineCount() == 0) {
@@ -48,6 +68,11 @@ void checkMods(const CheckContext& context)
             continue;
         }
         foldersOfName[std::string(description.root().getLine(0))].push_back(entry.name);
+    }
+    for (const game::ModManager::MisplacedMod& misplaced : mods.getMisplacedMods()) {
+        if (misplaced.kind == game::ModManager::MisplacedMod::Kind::archive)
+            findings.warning(context.displayDiskPath("mods/" + misplaced.entry), "", "mod-archive",
+                             game::misplacedModAdvice(misplaced));
     }
     for (const auto& [name, named] : foldersOfName) {
         // Each of them stays a mod of its own; the launcher's list tells them apart by folder.
@@ -70,27 +95,25 @@ void checkMods(const CheckContext& context)
     // that exact name was listed.
     if (!game::ModManager::isPlainFolderName(name)) {
         findings.error(active.display, "", "active-mod-unsafe",
-                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod",
+                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod" +
+                           modFolderSuggestion(name, mods),
                        nameLine);
         return;
     }
-    if (mods.getActiveModIndex() >= 0)
+    if (mods.getActiveModIndex() >= 0) {
+        const std::string folder = mods.getModFolderName(mods.getActiveModIndex());
+        if (folder != name)
+            findings.warning(active.display, "", "active-mod-case",
+                             "\"" + name + "\" differs from the mod folder name \"" + folder +
+                                 "\" in letter case: the launcher accepts it as that mod and starts the game with -mod=" +
+                                 folder + "; write \"" + folder + "\", as the launcher does when the mod is chosen",
+                             nameLine);
         return;
-    for (int i = 0; i < mods.getModCount(); ++i) {
-        const std::string folder = mods.getModFolderName(i);
-        if (lowerCase(folder) == lowerCase(name)) {
-            // The run with that name active shows what follows from it.
-            findings.foldInto(findings.error(active.display, "", "active-mod-case",
-                           "\"" + name + "\" differs from the mod folder name \"" + folder +
-                               "\" in letter case: the launcher enters the folder but starts the game without "
-                               "the mod's arguments; write \"" + folder + "\"",
-                                             nameLine),
-                              Fold::activeMod, name);
-            return;
-        }
     }
     findings.error(active.display, "", "active-mod-missing",
-                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod", nameLine);
+                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod" +
+                       modFolderSuggestion(name, mods),
+                   nameLine);
 }
 
 } // namespace tarnwick::check

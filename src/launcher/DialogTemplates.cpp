@@ -12,7 +12,7 @@ namespace A = advancedIds;
 DialogTemplate makeLaunchTemplate()
 {
     return DialogTemplate{
-        launchDialogTemplateId, 293, 173, "Verdana", 8,
+        launchDialogTemplateId, 293, 199, "Verdana", 8,
         {
             {L::play, K::defaultPushButton, "launcher_launch", 210, 7, 76, 15, true, true},
             {L::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 15, true, true},
@@ -32,6 +32,7 @@ DialogTemplate makeLaunchTemplate()
             {L::editorButton, K::pushButton, "launcher_editor", 130, 151, 76, 15, true, true},
             {L::editorManualButton, K::pushButton, "launcher_editor_manual", 210, 151, 76, 15, true, true},
             {L::lockedHint, K::staticText, "launcher_hint_locked", 125, 49, 80, 30, false, true, true},
+            {L::misplacedModsLine, K::staticText, "", 7, 168, 279, 24, false, true, true},
         },
         cmd::cancel};
 }
@@ -39,7 +40,7 @@ DialogTemplate makeLaunchTemplate()
 DialogTemplate makeAdvancedTemplate()
 {
     return DialogTemplate{
-        advancedDialogTemplateId, 293, 173, "Verdana", 8,
+        advancedDialogTemplateId, 293, 199, "Verdana", 8,
         {
             {A::ok, K::defaultPushButton, "launcher_ok", 210, 7, 76, 15, true, true},
             {A::cancel, K::pushButton, "launcher_cancel", 210, 23, 76, 14, true, true},

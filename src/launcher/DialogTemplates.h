@@ -38,6 +38,7 @@ constexpr int modChangeCommand = 1050;
 constexpr int editorManualButton = 1055;
 constexpr int editorButton = 1056;
 constexpr int lockedHint = 1061; // the locked hint as a line of text, shown while a control is locked
+constexpr int misplacedModsLine = 1062; // below the mod list: mods installed the wrong way, when there are
 } // namespace launchIds
 
 // The ids of the advanced dialog's controls. 1020 and 1023 name a list and a check box each:
@@ -87,7 +88,7 @@ struct ControlTemplate {
 
 struct DialogTemplate {
     int id;
-    int width, height;        // 293 x 173 dialog units
+    int width, height;        // 293 x 199 dialog units
     const char* fontName;     // "Verdana"
     int fontPointSize;        // 8
     std::vector<ControlTemplate> controls; // each control once; launcher.rc gives the tab order

@@ -11,11 +11,13 @@ constexpr const char* localizationMissing = "(LOCALIZATION MISSING)";
 
 // The keys whose texts the launcher replaces by English ones when the GUI bank lacks them
 // (the locked hint, the error messages, the defaults question, the mod list's first entry,
-// the usage box): a game may leave them out.
+// the usage box, the line about mods installed the wrong way): a game may leave them out.
 constexpr const char* keysWithEnglishFallback[] = {
-    "launcher_hint_locked",      "launcher_error_start_failed", "launcher_error_save_failed",
+    "launcher_hint_locked", "launcher_error_start_failed", "launcher_error_save_failed",
     "launcher_error_path_too_long", "launcher_error_mod_folder", "launcher_confirm_defaults",
-    "launcher_no_mod",           "launcher_usage",
+    "launcher_no_mod", "launcher_usage",
+    "launcher_mods_nested", "launcher_mods_archive", "launcher_mods_no_description", "launcher_mods_see_log",
+    "launcher_mods_one_more", "launcher_mods_more",
 };
 
 // The GUI text of key; "(LOCALIZATION MISSING)" (and the lookup's log line) when the GUI bank

@@ -6,6 +6,7 @@
 #include "launcher/GameStart.h"
 #include "launcher/GuiText.h"
 #include "launcher/ILauncherWindow.h"
+#include "mods/MisplacedMods.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
@@ -48,6 +49,7 @@ std::intptr_t LaunchDialogHandler::handleMessage(DialogHandle dialog, std::uint3
         initControls(dialog);
         updateLocks(dialog);
         fillModList(dialog);
+        showMisplacedModsLine(dialog);
         showEditorButtons(dialog);
         languageChoice.reset(dialog);
         return 0;
@@ -230,6 +232,19 @@ void LaunchDialogHandler::fillModList(DialogHandle dialog)
     }
     controls.comboSetCurrent(dialog, L::modList, mods.getActiveModIndex() + 1);
     modChoice.reset(dialog);
+}
+
+void LaunchDialogHandler::showMisplacedModsLine(DialogHandle dialog)
+{
+    const std::string line = game::misplacedModsLine(
+        game::getModManager().getMisplacedMods(),
+        [](const game::MisplacedModsText& text) { return getGuiTextOr(text.key, text.english); });
+    // A static text would take a "&" in a file name for a mnemonic.
+    std::string shown;
+    for (const char c : line)
+        shown += c == '&' ? std::string("&&") : std::string(1, c);
+    controls.setControlText(dialog, L::misplacedModsLine, shown);
+    controls.setVisible(dialog, L::misplacedModsLine, !line.empty());
 }
 
 void LaunchDialogHandler::showEditorButtons(DialogHandle dialog)

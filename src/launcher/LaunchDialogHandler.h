@@ -87,6 +87,9 @@ private:
     // Entry 0 "(no mod)", then every installed mod by display name (with its folder when two
     // share a name), the active one current; label and list hidden and disabled without mods.
     void fillModList(DialogHandle dialog);
+    // The line below the mod list naming the first entry of "mods" that is a mod installed the
+    // wrong way and how many more there are; shown only when there is one.
+    void showMisplacedModsLine(DialogHandle dialog);
     // The editor and its manual are offered only when their files are in the base directory.
     void showEditorButtons(DialogHandle dialog);
     void showControl(DialogHandle dialog, int id, bool shown);

@@ -5,10 +5,13 @@
 #include "launcher/GameStart.h"
 #include "launcher/GuiText.h"
 #include "locale/GameLocaleManager.h"
+#include "mods/MisplacedMods.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
+#include "support/Logger.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <system_error>
@@ -61,13 +64,21 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& a
         std::rethrow_exception(failure);
 }
 
-// Says so when the active mod's folder could not be entered at the start (the game then starts
-// without the mod).
+// Says so, in launcher.log and in a box, when the active mod's folder could not be entered at
+// the start (the game then starts without the mod). On the user-interface thread, once the
+// start-up's data thread has ended.
 void reportModFolderNotEntered(ILauncherMessages& messages)
 {
     const std::string& folder = game::getModManager().getFolderNotEntered();
-    if (!folder.empty())
-        messages.showWarningMessage(modFolderFailedText(folder));
+    if (folder.empty())
+        return;
+    // The launcher's log level admits nothing; this line is written all the same.
+    util::Logger& log = util::Logger::getInstance();
+    const int level = log.getLogLevel();
+    log.setLogLevel(std::max(level, 1));
+    log.error("The folder of the active mod cannot be entered, the game starts without the mod: " + folder);
+    log.setLogLevel(level);
+    messages.showWarningMessage(modFolderFailedText(folder));
 }
 
 } // namespace
@@ -84,6 +95,9 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
     // The key is read only when it matters, and before the start-up's work, while the player
     // still holds it.
     mode = chooseStartMode(parsed, parsed.play && !parsed.help && backend.shell.isShiftKeyDown());
+    // Written while the working directory is still the base directory, where the log lies.
+    if (mode != StartMode::help)
+        game::logMisplacedMods(game::getModManager());
 
     // The game's data: the packages mounted (their indexes made on threads of their own), the
     // check that this is a game's directory, the two option passes and the texts. Checked

@@ -11,7 +11,6 @@
 #include "filesystem/Streams.h"
 #include "options/SafeFileWrite.h"
 #include "parser/Parser.h"
-#include "support/Logger.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +34,7 @@ struct ModManager::Data {
     // (display name, folder name), sorted byte-wise by display name, then by folder name: a
     // display name that two mods share is listed twice, each with its own folder.
     std::vector<std::pair<std::string, std::string>> mods;
+    std::vector<MisplacedMod> misplaced;
     ScanWork scanWork;
     // The folder enterActiveModFolder could not enter; empty when there was none.
     std::string folderNotEntered;
@@ -113,6 +113,31 @@ std::string lowerCase(const std::string& name)
     return lowered;
 }
 
+// How many sub-folders of a folder without a description are looked into for a mod's
+// description, so that a folder with many sub-folders costs no more than one with a few.
+constexpr std::size_t kNestedLookLimit = 8;
+
+// True when path is a file that holds at least one byte (a description as the scan counts it).
+bool hasContent(const std::string& path, std::uint64_t& opens)
+{
+    ++opens;
+    return !fs::createInputFileStream(path).isEof();
+}
+
+// The extension of a mod's archive that a player dropped into "mods" without unpacking it, or
+// npos; letter case is ignored.
+std::size_t archiveExtensionAt(const std::string& name)
+{
+    const std::string lowered = lowerCase(name);
+    for (const char* extension : {".zip", ".7z", ".rar"}) {
+        const std::string ending(extension);
+        if (lowered.size() > ending.size() &&
+            lowered.compare(lowered.size() - ending.size(), ending.size(), ending) == 0)
+            return lowered.size() - ending.size();
+    }
+    return std::string::npos;
+}
+
 // Byte order of names, counting each comparison as scan work.
 struct CountingNameOrder {
     std::uint64_t* comparisons;
@@ -189,6 +214,7 @@ void ModManager::reinitialize()
     } catch (const std::exception&) {
         // Out of memory while reading: go on without mods rather than fail the start.
         data->mods.clear();
+        data->misplaced.clear();
         data->activeModName.clear();
         data->activeModIndex = -1;
     }
@@ -197,6 +223,7 @@ void ModManager::reinitialize()
 void ModManager::scanMods()
 {
     data->mods.clear();
+    data->misplaced.clear();
 
     // Only the folders directly below "mods" can be mods: one listing, never a walk of the
     // mods' own trees, which may be large.
@@ -204,6 +231,7 @@ void ModManager::scanMods()
     const std::vector<fs::platform::DirEntry> entries = fs::StandardPackage::findFolders("mods", list);
     const FolderSpellings spellings(entries, data->scanWork.nameComparisons);
 
+    std::vector<std::string> notMods; // folders without a description, as spelt on disk
     const int count = list.getDirCount("mods");
     for (int i = 0; i < count; ++i) {
         const std::string path = list.getDirName("mods", i);
@@ -212,11 +240,62 @@ void ModManager::scanMods()
         const std::string onDisk =
             slash == std::string::npos ? path : path.substr(0, slash + 1) + spellings.spellingOnDisk(folder);
         std::string name;
-        if (!readFirstFreeLine(onDisk + "/description.txt", name, data->scanWork.descriptionBytes))
+        if (!readFirstFreeLine(onDisk + "/description.txt", name, data->scanWork.descriptionBytes)) {
+            if (!hasContent(onDisk + "/description.txt", data->scanWork.fileOpens))
+                notMods.push_back(spellings.spellingOnDisk(folder));
             continue;
+        }
         data->mods.emplace_back(name, folder);
     }
     std::sort(data->mods.begin(), data->mods.end());
+
+    std::vector<std::string> files;
+    for (const fs::platform::DirEntry& entry : entries) {
+        if (!entry.isDirectory)
+            files.push_back(entry.name);
+    }
+    findMisplacedMods(notMods, files);
+}
+
+void ModManager::findMisplacedMods(const std::vector<std::string>& notMods, const std::vector<std::string>& files)
+{
+    std::set<std::string> modFolders;
+    for (const auto& mod : data->mods)
+        modFolders.insert(mod.second); // lower case, as the scan lists them
+    for (const std::string& file : files) {
+        const std::size_t extension = archiveExtensionAt(file);
+        if (extension != std::string::npos && modFolders.count(lowerCase(file.substr(0, extension))) == 0)
+            data->misplaced.push_back({MisplacedMod::Kind::archive, file, std::string()});
+    }
+    for (const std::string& folder : notMods) {
+        // One level down only: the sub-folders in name order, each asked for its description.
+        std::vector<std::string> inside;
+        for (const fs::platform::DirEntry& entry : fs::platform::listDirectory("mods/" + folder, "*")) {
+            if (entry.isDirectory && !fs::StandardPackage::isSkippedName(entry.name))
+                inside.push_back(entry.name);
+        }
+        std::sort(inside.begin(), inside.end(), [](const std::string& a, const std::string& b) {
+            return lowerCase(a) != lowerCase(b) ? lowerCase(a) < lowerCase(b) : a < b;
+        });
+        if (inside.size() > kNestedLookLimit)
+            inside.resize(kNestedLookLimit);
+        MisplacedMod found{MisplacedMod::Kind::noDescription, folder, std::string()};
+        for (const std::string& sub : inside) {
+            if (hasContent("mods/" + folder + "/" + sub + "/description.txt", data->scanWork.fileOpens)) {
+                found = {MisplacedMod::Kind::nested, folder, sub};
+                break;
+            }
+        }
+        data->misplaced.push_back(found);
+    }
+    std::sort(data->misplaced.begin(), data->misplaced.end(), [](const MisplacedMod& a, const MisplacedMod& b) {
+        return lowerCase(a.entry) != lowerCase(b.entry) ? lowerCase(a.entry) < lowerCase(b.entry) : a.entry < b.entry;
+    });
+}
+
+const std::vector<ModManager::MisplacedMod>& ModManager::getMisplacedMods() const
+{
+    return data->misplaced;
 }
 
 void ModManager::readActiveMod()
@@ -234,11 +313,17 @@ void ModManager::findActiveModIndex()
     data->activeModIndex = -1;
     if (data->activeModName.empty())
         return;
+    // Windows and the game ignore letter case in folder names, so a name that differs from a
+    // mod's folder only in letter case is that mod; a folder spelt exactly so goes first.
+    const std::string lowered = lowerCase(data->activeModName);
     for (std::size_t i = 0; i < data->mods.size(); ++i) {
-        if (data->mods[i].second == data->activeModName) {
+        const std::string& folder = data->mods[i].second;
+        if (folder == data->activeModName) {
             data->activeModIndex = static_cast<int>(i);
             return;
         }
+        if (data->activeModIndex < 0 && lowerCase(folder) == lowered)
+            data->activeModIndex = static_cast<int>(i);
     }
 }
 
@@ -326,10 +411,7 @@ void ModManager::enterActiveModFolder()
         }
     }
     if (!entered) {
-        // Said in the log and kept for the launcher to show: the game starts without the mod.
-        util::Logger::getInstance().error(
-            "ModManager::enterActiveModFolder - The folder of the active mod cannot be entered, the mod is not used: " +
-            folder);
+        // Kept for the launcher to report: the game starts without the mod.
         data->folderNotEntered = folder;
         data->activeModName.clear();
         data->activeModIndex = -1;

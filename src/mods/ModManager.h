@@ -5,20 +5,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
 // A mod is a folder directly below "mods" whose "description.txt" has a first free line (the
 // display name). Mods are numbered by their display names in ascending byte order; a display
 // name found twice is listed twice, and each position stands for its own folder (mods that
-// share a display name are ordered by folder name). Folder names are lower case. Everything is read straight from disk; nothing is reported: every
-// problem turns into a state (no mods, no active mod, a deactivated mod).
+// share a display name are ordered by folder name). Folder names are lower case. Everything is read straight from disk; every problem turns
+// into a state (no mods, no active mod, a deactivated mod; the folder of an active mod that
+// could not be entered is kept for the launcher to report, see enterActiveModFolder).
 // Cost: one listing of "mods"; matching the listed folders with their spellings on disk takes
 // name comparisons in proportion to F log F for F folders; each description is read only as
 // far as its first free line needs (at most 64 KiB of it: a first free line further in gives
-// no mod), so the bytes read at start-up are bounded by 64 KiB per folder. "mods/active.txt"
-// is read the same way. The one problem that is reported is an active mod whose folder cannot be
-// entered (see enterActiveModFolder).
+// no mod), so the bytes read at start-up are bounded by 64 KiB per folder. A folder that is no
+// mod costs one more file open, and one without a description also one listing of it and at
+// most eight file opens (to find a mod one folder too deep). "mods/active.txt" is read the
+// same way as a description.
 class ModManager {
 public:
     // Records the working directory as the base directory, scans "mods" in it and reads
@@ -31,7 +34,9 @@ public:
     ModManager& operator=(const ModManager&) = delete;
 
     // Position of the active mod among the mods; -1 when no mod is active or the active name
-    // matches no mod's folder name (byte for byte).
+    // matches no mod's folder name. A name that differs from a folder name only in letter case
+    // (ASCII letters) matches that folder, as the file system and the game ignore the case;
+    // a folder spelt exactly as the name goes first.
     int getActiveModIndex() const;
     // Folder name of mod index (lower case); the empty text for an index outside 0 to
     // getModCount() - 1.
@@ -53,8 +58,8 @@ public:
     void returnToBaseDirectory();
     // Makes base directory + "mods" + active name the working directory. Nothing happens when
     // no mod is active. When the folder cannot be entered the mod is deactivated (name empty,
-    // index -1), the working directory stays, an error line names the folder in the log and
-    // getFolderNotEntered gives it (for the launcher to show). The name is used only when it is a plain
+    // index -1), the working directory stays and getFolderNotEntered gives the folder (for the
+    // launcher to report). The name is used only when it is a plain
     // folder name (without "/", "\", ":" or any control character such as NUL, and not
     // ending in a dot or a space, so not made of dots only); any other name counts as a folder
     // that cannot be entered, so the working directory never leaves "mods" or becomes "mods"
@@ -85,8 +90,31 @@ public:
     struct ScanWork {
         std::uint64_t nameComparisons = 0;
         std::uint64_t descriptionBytes = 0;
+        // Files opened to tell the folders that are no mods apart (whether a description has
+        // content, whether a sub-folder holds one).
+        std::uint64_t fileOpens = 0;
     };
     const ScanWork& getScanWork() const;
+
+    // An entry directly in "mods" that looks like a mod installed the wrong way. The scan finds
+    // them at no more cost than one listing of the folder and at most eight file opens per
+    // entry that is not a mod; it never looks deeper than one level inside an entry, and it
+    // moves, unpacks or changes nothing.
+    struct MisplacedMod {
+        enum class Kind {
+            nested,        // a folder without a description whose sub-folder inner holds one
+            archive,       // a ".zip", ".7z" or ".rar" file (letter case ignored) that was not unpacked
+            noDescription, // a folder without a description (missing or empty) and no mod inside
+        };
+        Kind kind;
+        std::string entry; // its name in "mods", as spelt on disk
+        std::string inner; // nested: the sub-folder that holds the description, as spelt on disk
+    };
+    // The entries of the last scan that look like misplaced mods, ordered by name without regard
+    // to letter case. An archive is left out when a mod's folder has its name without the
+    // extension (it was unpacked already), and so is a folder whose description has no free
+    // line (it holds a description, just not a mod's name).
+    const std::vector<MisplacedMod>& getMisplacedMods() const;
 
     // Tool support: takes folder as the active mod's name, as if "mods/active.txt" named it
     // (the empty text: no mod), and finds its index the same way. Nothing is written.
@@ -97,6 +125,7 @@ private:
     void scanMods();
     void readActiveMod();
     void findActiveModIndex();
+    void findMisplacedMods(const std::vector<std::string>& notMods, const std::vector<std::string>& files);
 
     std::unique_ptr<Data> data;
 };

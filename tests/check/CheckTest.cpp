@@ -404,7 +404,7 @@ const std::vector<BrokenGame>& brokenGames()
         {"FoldersThatAreNoMods",
          {{"mods/empty/readme.txt", "notes"}, {"mods/untitled/description.txt", "title = Untitled\n"}},
          {"mods/empty/description.txt: warning: mod-no-description: missing or empty: the folder \"empty\" is not a "
-          "mod",
+          "mod; give it a description.txt whose first line is the mod's name, or move it out of mods/",
           "mods/untitled/description.txt: error: mod-no-name: no line gives the mod's name (the first line that is "
           "not \"key = value\"): the folder \"untitled\" is not a mod"}},
         {"OptionalControlTextsAreNotNeededWhereTheControlsAreHidden",
@@ -440,17 +440,14 @@ const std::vector<BrokenGame>& brokenGames()
         {"ActiveModNameEndingInADotInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod.\n"}},
          {"mods/active.txt:1: error: active-mod-unsafe: \"MyMod.\" is not a plain folder name inside mods: the "
-          "launcher runs without a mod"}},
+          "launcher runs without a mod; did you mean \"mymod\"?; the installed mods' folders: mymod"}},
+        // The launcher takes the name for the mod's folder; checked by default: without a mod and
+        // with the mod, which checks clean.
         {"ActiveModInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod\n"}},
-         // Without the mod's index the launcher looks for its configuration inside the mod's folder;
-         // that follows from the name. Checked by default: without a mod, as the file has it, and
-         // with the mod, which checks clean.
-         {"mods/active.txt:1: error: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in letter "
-          "case: the launcher enters the folder but starts the game without the mod's arguments; write \"mymod\"; and "
-          "1 more finding that follows from it:\n"
-          "  mods/mymod/data/misc/launcher_conf.txt: error: missing-file: the launcher configuration is missing: both "
-          "dialogs show empty lists and unchecked boxes (with mod MyMod active)"},
+         {"mods/active.txt:1: warning: active-mod-case: \"MyMod\" differs from the mod folder name \"mymod\" in "
+          "letter case: the launcher accepts it as that mod and starts the game with -mod=mymod; write \"mymod\", as "
+          "the launcher does when the mod is chosen"},
          CheckRequest::Mods::all},
         {"ModOptionFileWithTheModActive",
          {{"mods/hard/description.txt", "Hard\n"},
@@ -473,6 +470,46 @@ const std::vector<BrokenGame>& brokenGames()
          {{"data/misc/locked_game_options.txt",
            "Graphics\n{\n   texture_detail_level = 100\n}\nDisplay\n{\n   anisotrophy = 0\n}\n"}},
          {}},
+        // Mods installed the wrong way, and names in mods/active.txt that are not a mod's folder
+        // but come close to one.
+        {"ModOneFolderTooDeep",
+         {{"mods/IronTrial-1.2/irontrial/description.txt", "Iron Trial\n"}, {"mods/IronTrial-1.2/readme.txt", "x"}},
+         {"mods/IronTrial-1.2: warning: mod-nested: the mod is one folder too deep: move \"irontrial\" up into mods/, "
+          "so that its description is mods/irontrial/description.txt"}},
+        {"ModArchivesNotUnpacked",
+         {{"mods/irontrial.zip", "PK"}, {"mods/Night.7z", "7z"}, {"mods/old.RAR", "Rar!"},
+          {"mods/hard/description.txt", "Hard\n"}, {"mods/hard.zip", "PK"}},
+         {"mods/irontrial.zip: warning: mod-archive: the mod's archive is not unpacked, and the launcher reads no "
+          "archives in mods/: unpack it into mods/, so that the mod's folder with its description.txt lies directly in "
+          "mods/",
+          "mods/Night.7z: warning: mod-archive: the mod's archive is not unpacked, and the launcher reads no archives "
+          "in mods/: unpack it into mods/, so that the mod's folder with its description.txt lies directly in mods/",
+          "mods/old.RAR: warning: mod-archive: the mod's archive is not unpacked, and the launcher reads no archives "
+          "in mods/: unpack it into mods/, so that the mod's folder with its description.txt lies directly in mods/"}},
+        {"ActiveModNamedByItsDisplayName",
+         {{"mods/longnight/description.txt", "The Long Night\n"}, {"mods/irontrial/description.txt", "Iron Trial\n"},
+          {"mods/active.txt", "The Long Night\n"}},
+         {"mods/active.txt:1: error: active-mod-missing: no installed mod has the folder \"The Long Night\": the "
+          "launcher runs without a mod; did you mean \"longnight\" (\"The Long Night\" is the mod's name, shown in "
+          "the launcher; its folder is wanted here)?; the installed mods' folders: irontrial, longnight"}},
+        {"ActiveModNameMisspelt",
+         {{"mods/longnight/description.txt", "The Long Night\n"}, {"mods/irontrial/description.txt", "Iron Trial\n"},
+          {"mods/active.txt", "longnigth\n"}},
+         {"mods/active.txt:1: error: active-mod-missing: no installed mod has the folder \"longnigth\": the launcher "
+          "runs without a mod; did you mean \"longnight\"?; the installed mods' folders: irontrial, longnight"}},
+        {"ActiveModNamedByItsPath",
+         {{"mods/longnight/description.txt", "The Long Night\n"}, {"mods/irontrial/description.txt", "Iron Trial\n"},
+          {"mods/active.txt", "mods/longnight\n"}},
+         {"mods/active.txt:1: error: active-mod-unsafe: \"mods/longnight\" is not a plain folder name inside mods: the "
+          "launcher runs without a mod; did you mean \"longnight\" (the folder name alone, without a path)?; the "
+          "installed mods' folders: irontrial, longnight"}},
+        {"ModChosenInAnotherLetterCase",
+         {{"mods/hard/description.txt", "Hard\n"},
+          {"mods/hard/data/misc/locked_game_options.txt", "Game\n{\n   friendly_fire = yes\n}\n"}},
+         {"mods/hard/data/misc/locked_game_options.txt:3:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
+          "(0 or 1) for option friendly_fire: the launcher reads whatever number the text starts with, or 0"},
+         CheckRequest::Mods::one,
+         "HARD"},
     };
     return games;
 }
@@ -645,7 +682,8 @@ TEST_F(CheckCommandTest, ErrorsExitWithOneAndQuietLeavesOutWarnings)
     const std::string error = "mods/active.txt:1: error: active-mod-missing: no installed mod has the folder "
                               "\"ghost\": the launcher runs without a mod\n";
     const std::string warning =
-        "mods/empty/description.txt: warning: mod-no-description: missing or empty: the folder \"empty\" is not a mod\n";
+        "mods/empty/description.txt: warning: mod-no-description: missing or empty: the folder \"empty\" is not a "
+        "mod; give it a description.txt whose first line is the mod's name, or move it out of mods/\n";
 
     const CommandResult full = runCommand({game()});
     EXPECT_EQ(full.exitCode, 1);
@@ -809,3 +847,31 @@ TEST_F(CheckCommandTest, CheckingLeavesTheGameDirectoryAsItWas)
 }
 
 } // namespace
+
+// --mod with a name that no installed folder has, letter case aside: the check does not run, and
+// the message suggests the folder and lists the installed ones.
+TEST(CheckModChoiceTest, AModFolderNotInstalledGetsItsSuggestion)
+{
+    testsupport::ScratchDir scratch;
+    Files files = cleanGame();
+    files["mods/longnight/description.txt"] = "The Long Night\n";
+    files["mods/irontrial/description.txt"] = "Iron Trial\n";
+    writeGame(scratch.path() / "game", files);
+    const std::pair<const char*, const char*> cases[] = {
+        {"longnigth", "no installed mod has the folder \"longnigth\"; did you mean \"longnight\"?; the installed "
+                      "mods' folders: irontrial, longnight"},
+        {"Iron Trial", "no installed mod has the folder \"Iron Trial\"; did you mean \"irontrial\" (\"Iron Trial\" is "
+                       "the mod's name, shown in the launcher; its folder is wanted here)?; the installed mods' folders: "
+                       "irontrial, longnight"},
+        {"zzz", "no installed mod has the folder \"zzz\"; the installed mods' folders: irontrial, longnight"},
+    };
+    for (const auto& [folder, failure] : cases) {
+        CheckRequest request;
+        request.gameDirectory = (scratch.path() / "game").string();
+        request.mods = CheckRequest::Mods::one;
+        request.modFolder = folder;
+        const CheckReport report = tarnwick::check::checkGameDirectory(request);
+        EXPECT_FALSE(report.ran) << folder;
+        EXPECT_EQ(report.failure, failure);
+    }
+}

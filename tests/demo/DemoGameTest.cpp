@@ -579,10 +579,12 @@ TEST_F(DemoGameTest, EveryDialogTextHasAShortcutLetterOfItsOwnInEveryLanguage)
         for (int dialog : {launchDialog, advancedDialog}) {
             std::map<char, int> owners; // letter -> control id
             for (const HeadlessControl& c : backend->dialog(dialog)->getControls()) {
-                // The locked hint is a line to read, not a label: it names no control to reach.
+                // The locked hint and the line about misplaced mods are lines to read, not labels:
+                // they name no control to reach.
                 if (c.kind == tarnwick::launcher::ControlKind::comboBox ||
                     c.kind == tarnwick::launcher::ControlKind::staticBitmap ||
-                    c.id == tarnwick::launcher::launchIds::lockedHint)
+                    c.id == tarnwick::launcher::launchIds::lockedHint ||
+                    c.id == tarnwick::launcher::launchIds::misplacedModsLine)
                     continue;
                 const std::string letters = mnemonicsOf(c.text);
                 ASSERT_EQ(letters.size(), 1u) << "dialog " << dialog << ", control " << c.id << ": " << c.text;

@@ -3,10 +3,12 @@
 // file each save writes with and without a mod.
 #include "LauncherTestSupport.h"
 
+#include "launcher/DialogTemplates.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
+#include "support/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ using namespace launchertest;
 
 constexpr int launch = 102;
 constexpr int languageList = 1013, modLabel = 1024, modList = 1049, editorManual = 1055, editor = 1056;
+constexpr int misplacedModsLine = 1062;
 
 const std::string languagesEn = "Locale\n{\n   menu_language = 0\n   speech_language = 0\n   subtitle_language = 0\n}\n";
 
@@ -374,6 +377,117 @@ TEST_F(ModRowFlowTest, EverySaveWritesTheFileOfTheFolderTheOptionsWereLoadedFrom
         } else {
             EXPECT_EQ(testsupport::readFile(modFile), modBefore) << "the mod's file was written without the mod";
         }
+    }
+}
+
+// A mod folder spelt with capitals, named in mods/active.txt as on disk or in any other letter
+// case: the list shows it, its option file is the one used, and Play passes the folder as the
+// list has it.
+TEST_F(ModRowFlowTest, AnActiveNameInAnotherLetterCaseIsThatMod)
+{
+    for (const char* active : {"MyMod", "MYMOD", "mymod"}) {
+        SCOPED_TRACE(active);
+        useGameDirectory(active);
+        writeGameDirectory(base(), baseOptions);
+        writeMod(base(), "MyMod", "My Mod", modOptions);
+        writeLocale(base() / "mods/MyMod");
+        writeMod(base(), "other", "Other");
+        writeLocale(base() / "mods/other");
+        writeActiveMod(base(), active);
+        startLauncher();
+        EXPECT_EQ(backend->comboSelection(launch, modList), "My Mod");
+        EXPECT_EQ(game::getModManager().getActiveModIndex(), 0);
+        ASSERT_TRUE(backend->click(launch, 1025)); // vertical sync on
+        ASSERT_TRUE(backend->click(launch, 1));
+        ASSERT_EQ(starts().size(), 1u);
+        EXPECT_EQ(starts()[0].file, "velmora.exe");
+        EXPECT_EQ(starts()[0].arguments, "-mod=mymod -menu_language=0 -speech_language=0 -subtitle_language=0");
+        EXPECT_TRUE(fs::equivalent(starts()[0].directory, base()));
+        exitProcess();
+        // The choice went into the mod's file, which the player's values came from.
+        EXPECT_EQ(savedOption(base() / "mods/MyMod/config/options.txt", "Display", "render_use_vsync"), "1");
+        EXPECT_EQ(savedOption(base() / "mods/MyMod/config/options.txt", "Net", "net_player_name"), "Player");
+        EXPECT_EQ(savedOption(base() / "config/options.txt", "Display", "render_use_vsync"), "0");
+    }
+}
+
+// Mods installed the wrong way: the line below the mod list names the first and counts the
+// rest, in the player's language (in English where the language lacks the text), and the log
+// names each with its fix. Without such an entry the line stays hidden; nothing in mods/ is
+// touched.
+TEST_F(ModRowFlowTest, TheLineBelowTheModListNamesModsInstalledTheWrongWay)
+{
+    const std::string languagesDe = "Locale\n{\n   menu_language = 1\n   speech_language = 1\n   subtitle_language = 1\n}\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> files; // below mods/
+        std::string options;
+        const char* line;                 // "" for a hidden line
+    } cases[] = {
+        {"OnlyMods", {}, languagesEn, ""},
+        {"Zipped", {"irontrial.zip"}, languagesEn, "irontrial.zip in the mods folder is not unpacked; see launcher.log"},
+        {"NestedZippedAndBare",
+         {"IronTrial-1.2/irontrial/description.txt", "irontrial.zip", "notes/readme.txt"},
+         languagesEn,
+         "IronTrial-1.2 in the mods folder is a mod one folder too deep; 2 more entries are not mods, see launcher.log"},
+        {"ZippedInGerman", {"Tom&Jerry.zip", "x.7z"}, languagesDe, "Tom&&Jerry.zip ist nicht entpackt; 1 more entry is not a mod, see launcher.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useGameDirectory(c.name);
+        writeGameDirectory(base(), c.options);
+        writeMod(base(), "solo", "Solo");
+        writeLocale(base() / "mods/solo");
+        testsupport::writeFile(base() / "data/locale/de/gui.txt",
+                               guiFile("de") + "launcher_mods_archive = <entry> ist nicht entpackt\n");
+        for (const std::string& file : c.files)
+            testsupport::writeFile(base() / "mods" / file, "PK");
+        fs::current_path(base());
+        util::Logger::createInstance("launcher.log");
+        startLauncher();
+        const headless::HeadlessControl* line = backend->control(launch, misplacedModsLine);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->visible, *c.line != '\0');
+        if (*c.line != '\0') {
+            EXPECT_EQ(line->text, c.line);
+        }
+        // The mod row is there as ever.
+        EXPECT_TRUE(backend->control(launch, modList)->visible);
+        app.reset();
+        resetProcessState();
+        util::Logger::destroyInstance();
+        const std::string log = fs::exists(base() / "launcher.log") ? testsupport::readFile(base() / "launcher.log") : "";
+        for (const std::string& file : c.files) {
+            const std::string entry = "mods/" + file.substr(0, file.find('/')) + ": ";
+            EXPECT_NE(log.find(entry), std::string::npos) << entry;
+            EXPECT_EQ(testsupport::readFile(base() / "mods" / file), "PK") << file;
+        }
+        if (c.files.empty()) {
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
+// The line lies below the mod row and clear of every other control of the launch dialog (a
+// combo box counted by its closed height), inside the dialog.
+TEST_F(ModRowFlowTest, TheLineAboutMisplacedModsOverlapsNoOtherControl)
+{
+    const DialogTemplate& dialog = launchDialogTemplate();
+    const ControlTemplate* line = findControlTemplate(dialog, misplacedModsLine);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->visible);
+    EXPECT_LE(line->x + line->width, dialog.width);
+    EXPECT_LE(line->y + line->height, dialog.height);
+    const ControlTemplate* list = findControlTemplate(dialog, modList);
+    constexpr int closedComboHeight = 14;
+    EXPECT_GE(line->y, list->y + closedComboHeight);
+    for (const ControlTemplate& other : dialog.controls) {
+        if (other.id == misplacedModsLine)
+            continue;
+        const int height = other.kind == ControlKind::comboBox ? closedComboHeight : other.height;
+        const bool apart = other.x + other.width <= line->x || line->x + line->width <= other.x ||
+                           other.y + height <= line->y || line->y + line->height <= other.y;
+        EXPECT_TRUE(apart) << "overlaps control " << other.id;
     }
 }
 

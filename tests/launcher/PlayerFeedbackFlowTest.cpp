@@ -290,7 +290,7 @@ TEST_F(PlayerFeedbackFlowTest, AnActiveModFolderThatCannotBeEnteredIsReported)
         explicit LogToFile(const fs::path& file)
         {
             util::Logger::createInstance(file.string().c_str());
-            util::Logger::getInstance().setLogLevel(1);
+            util::Logger::getInstance().setLogLevel(0); // as in the launcher: the line is written all the same
         }
         ~LogToFile() { util::Logger::destroyInstance(); }
     } logToFile(logFile);
@@ -303,8 +303,7 @@ TEST_F(PlayerFeedbackFlowTest, AnActiveModFolderThatCannotBeEnteredIsReported)
     EXPECT_EQ(boxes[0].text,
               "The folder of the active mod could not be opened: " + folder + ". The game starts without the mod.");
     EXPECT_NE(testsupport::readFile(logFile).find(
-                  "ERROR: ModManager::enterActiveModFolder - The folder of the active mod cannot be entered, the mod "
-                  "is not used: " + folder),
+                  "ERROR: The folder of the active mod cannot be entered, the game starts without the mod: " + folder),
               std::string::npos);
     ASSERT_TRUE(backend.click(launch, 1));
     const auto& starts = backend.getShell().getStarts();

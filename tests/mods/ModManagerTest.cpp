@@ -3,6 +3,8 @@
 // the next start's choice.
 #include "mods/ModManager.h"
 
+#include "mods/MisplacedMods.h"
+
 #include "filesystem/FileList.h"
 #include "filesystem/StandardPackage.h"
 #include "support/Logger.h"
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using game::ModManager;
 using testsupport::writeFile;
@@ -100,13 +104,14 @@ TEST_F(ModManagerTest, ModsAreNumberedByDisplayNameInByteOrder)
 TEST_F(ModManagerTest, EnteringTheActiveModAndReturningMovesTheWorkingDirectory)
 {
     writeLayout();
-    // The scan lower-cases folder names, so an active name in another case matches no mod;
-    // its folder is still entered, as the file system ignores letter case on Windows.
-    for (const char* active : {"mymod", "MyMod"}) {
+    // The scan lower-cases folder names; an active name in another case is the same mod, as
+    // the file system and the game ignore letter case on Windows.
+    for (const char* active : {"mymod", "MyMod", "MYMOD"}) {
         stdfs::current_path(game);
         writeFile("mods/active.txt", active);
         ModManager mods;
-        EXPECT_EQ(mods.getActiveModIndex(), std::string(active) == "mymod" ? 0 : -1) << active;
+        EXPECT_EQ(mods.getActiveModIndex(), 0) << active;
+        EXPECT_EQ(mods.getModFolderName(0), "mymod");
 
         mods.enterActiveModFolder();
         EXPECT_TRUE(isCurrentDirectory(game / "mods" / "MyMod")) << active;
@@ -225,29 +230,20 @@ TEST_F(ModManagerTest, SetActiveModWritesTheFolderUnderTheBaseDirectoryForTheNex
     EXPECT_EQ(next.getActiveModIndex(), -1);
 }
 
-// The folder of an active mod that cannot be entered is logged and kept for the launcher to
-// show; a folder entered leaves nothing to show.
-TEST_F(ModManagerTest, AnActiveModFolderThatCannotBeEnteredIsLoggedAndNamed)
+// The folder of an active mod that cannot be entered is kept for the launcher to report; a
+// folder entered leaves nothing to report.
+TEST_F(ModManagerTest, AnActiveModFolderThatCannotBeEnteredIsNamed)
 {
     writeLayout();
-    const stdfs::path logFile = scratch.path() / "mods.log";
-    util::Logger::createInstance(logFile.string().c_str());
-    util::Logger::getInstance().setLogLevel(1);
     for (const char* active : {"gone", "..", "mymod"}) {
         stdfs::current_path(game);
         writeFile("mods/active.txt", active);
         ModManager mods;
         mods.enterActiveModFolder();
         const bool entered = std::string(active) == "mymod";
-        const std::string folder = entered ? std::string() : (game / "mods" / active).string();
-        EXPECT_EQ(mods.getFolderNotEntered(), folder) << active;
-        EXPECT_EQ(testsupport::readFile(logFile).find("ERROR: ModManager::enterActiveModFolder - The folder of the "
-                                                      "active mod cannot be entered, the mod is not used: " + folder + "\r\n") !=
-                      std::string::npos,
-                  !entered)
-            << active;
+        EXPECT_EQ(mods.getFolderNotEntered(), entered ? std::string() : (game / "mods" / active).string()) << active;
+        EXPECT_EQ(mods.getActiveModName(), entered ? std::string("mymod") : std::string()) << active;
     }
-    util::Logger::destroyInstance();
 }
 
 // The choice is written in one step: no temporary file stays beside it.
@@ -369,4 +365,110 @@ TEST_F(ModManagerTest, DescriptionsAreReadOnlyAsFarAsTheFirstFreeLine)
     EXPECT_TRUE(ModManager::readDisplayName("mods/boundary/description.txt", name));
     EXPECT_EQ(name, "Alpha");
     EXPECT_FALSE(ModManager::readDisplayName("mods/far/description.txt", name));
+}
+
+// Mods installed the wrong way: one folder too deep, an archive not unpacked, a folder without
+// a description. A folder whose description merely lacks a name, an archive of a mod that is
+// unpacked beside it and loose files are none of them; nothing on disk changes.
+TEST_F(ModManagerTest, MisplacedModsAreFoundOneLevelDeepInNameOrder)
+{
+    writeLayout();
+    writeFile("mods/IronTrial-1.2/irontrial/description.txt", "Iron Trial\n");
+    writeFile("mods/IronTrial-1.2/readme.txt", "unpack me");
+    writeFile("mods/Pack/aaa/readme.txt", "no mod here");
+    writeFile("mods/Pack/deep/er/description.txt", "Two levels down\n"); // never looked at
+    writeFile("mods/longnight.zip", "PK");
+    writeFile("mods/Night.7Z", "7z");
+    writeFile("mods/old.RAR", "Rar!");
+    writeFile("mods/zeta.zip", "PK"); // zeta is installed: the archive was unpacked
+    writeFile("mods/notes.zip.txt", "text");
+    stdfs::create_directories("mods/folder.zip"); // a folder, not an archive
+    ModManager mods;
+
+    using Kind = ModManager::MisplacedMod::Kind;
+    std::vector<std::tuple<Kind, std::string, std::string>> found;
+    for (const ModManager::MisplacedMod& entry : mods.getMisplacedMods())
+        found.emplace_back(entry.kind, entry.entry, entry.inner);
+    const std::vector<std::tuple<Kind, std::string, std::string>> expected{
+        {Kind::noDescription, "empty", ""},
+        {Kind::noDescription, "folder.zip", ""},
+        {Kind::nested, "IronTrial-1.2", "irontrial"},
+        {Kind::archive, "longnight.zip", ""},
+        {Kind::archive, "Night.7Z", ""},
+        {Kind::noDescription, "nodescription", ""},
+        {Kind::archive, "old.RAR", ""},
+        {Kind::noDescription, "Pack", ""},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(mods.getModCount(), 5);
+    EXPECT_EQ(testsupport::readFile("mods/IronTrial-1.2/irontrial/description.txt"), "Iron Trial\n");
+}
+
+// A folder without a description costs one listing and at most eight description opens,
+// however many sub-folders it has: a mod below the eighth is not looked for.
+TEST_F(ModManagerTest, LookingForANestedModIsBoundedPerFolder)
+{
+    for (int i = 0; i < 200; ++i)
+        stdfs::create_directories("mods/bundle/part" + std::to_string(100 + i));
+    writeFile("mods/bundle/part107/description.txt", "Eighth\n");
+    writeFile("mods/bundle/part150/description.txt", "Far in\n");
+    {
+        ModManager mods;
+        ASSERT_EQ(mods.getMisplacedMods().size(), 1u);
+        EXPECT_EQ(mods.getMisplacedMods()[0].inner, "part107");
+        EXPECT_EQ(mods.getScanWork().fileOpens, 1u + 8u); // its own description, then eight
+    }
+    stdfs::remove("mods/bundle/part107/description.txt");
+    ModManager mods;
+    ASSERT_EQ(mods.getMisplacedMods().size(), 1u);
+    EXPECT_EQ(mods.getMisplacedMods()[0].kind, ModManager::MisplacedMod::Kind::noDescription);
+    EXPECT_EQ(mods.getScanWork().fileOpens, 1u + 8u);
+}
+
+TEST_F(ModManagerTest, TheLineAboutMisplacedModsNamesTheFirstAndCountsTheRest)
+{
+    using Kind = ModManager::MisplacedMod::Kind;
+    const ModManager::MisplacedMod zip{Kind::archive, "irontrial.zip", ""};
+    const ModManager::MisplacedMod nested{Kind::nested, "IronTrial-1.2", "irontrial"};
+    const ModManager::MisplacedMod bare{Kind::noDescription, "notes", ""};
+    const auto english = [](const game::MisplacedModsText& text) { return std::string(text.english); };
+    const struct {
+        std::vector<ModManager::MisplacedMod> entries;
+        const char* line;
+    } cases[] = {
+        {{}, ""},
+        {{zip}, "irontrial.zip in the mods folder is not unpacked; see launcher.log"},
+        {{nested, zip}, "IronTrial-1.2 in the mods folder is a mod one folder too deep; 1 more entry is not a mod, see launcher.log"},
+        {{bare, zip, nested}, "notes in the mods folder has no description.txt; 2 more entries are not mods, see launcher.log"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game::misplacedModsLine(c.entries, english), c.line);
+    // Translated texts take the name and the count where they put them.
+    const auto german = [](const game::MisplacedModsText& text) {
+        const std::string key = text.key;
+        return key == "launcher_mods_archive" ? std::string("Nicht entpackt: <entry>")
+                                              : std::string("<count> weitere");
+    };
+    EXPECT_EQ(game::misplacedModsLine({zip, bare, nested}, german), "Nicht entpackt: irontrial.zip; 2 weitere");
+}
+
+TEST_F(ModManagerTest, EveryMisplacedModIsLoggedWithItsFixWhateverTheLogLevel)
+{
+    writeFile("mods/IronTrial-1.2/irontrial/description.txt", "Iron Trial\n");
+    writeFile("mods/irontrial.zip", "PK");
+    stdfs::create_directories("mods/notes");
+    util::Logger::createInstance("launcher.log");
+    ASSERT_EQ(util::Logger::getInstance().getLogLevel(), 0);
+    game::logMisplacedMods(ModManager());
+    EXPECT_EQ(util::Logger::getInstance().getLogLevel(), 0);
+    util::Logger::destroyInstance();
+    const std::string log = testsupport::readFile("launcher.log");
+    for (const char* line :
+         {"mods/IronTrial-1.2: the mod is one folder too deep: move \"irontrial\" up into mods/, so that its "
+          "description is mods/irontrial/description.txt",
+          "mods/irontrial.zip: the mod's archive is not unpacked, and the launcher reads no archives in mods/: unpack "
+          "it into mods/, so that the mod's folder with its description.txt lies directly in mods/",
+          "mods/notes: the folder has no description.txt (or an empty one), so it is not a mod: give it a "
+          "description.txt whose first line is the mod's name, or move it out of mods/"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
