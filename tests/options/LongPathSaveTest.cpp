@@ -4,6 +4,7 @@
 #include "OptionTestSupport.h"
 #include "PathLimit.h"
 
+#include "filesystem/PathUtil.h"
 #include "options/GameOption.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(LongPathSaveTest, AnOptionFilePathTooLongForTheSystemIsReportedAsSuch)
     EXPECT_TRUE(manager.wasPathTooLong());
     EXPECT_EQ(log.count("ERROR: GameOptionManager::save - The path of the option file is too long for the system, the "
                         "previous file is kept: " +
-                        fs::current_path().string() + "/config/options.txt"),
+                        tarnwick::filesystem::joinPath(fs::current_path().string(), "config/options.txt")),
               1);
     game::GameOptionManager::discardInstance();
     game::GameConfigs::destroyInstance();
