@@ -2,6 +2,7 @@
 #include "launcher/GuiText.h"
 
 #include "locale/GameLocaleManager.h"
+#include "options/GameOptionManager.h"
 
 namespace tarnwick::launcher {
 
@@ -61,12 +62,35 @@ std::string confirmDefaultsText()
                         "replaced by the game's defaults.");
 }
 
+namespace {
+
+// text with its "<path>" replaced by path.
+std::string withPath(std::string text, const std::string& path)
+{
+    return replaceMarker(std::move(text), "<path>", path);
+}
+
+} // namespace
+
 std::string saveFailedText(const std::string& path)
 {
-    const std::string text = getGuiTextOr("launcher_error_save_failed",
-                                    "Your settings could not be saved to <path>. The game starts with its "
-                                    "previous settings.");
-    return replaceMarker(text, "<path>", path);
+    if (game::GameOptionManager::getInstance().wasPathTooLong())
+        return withPath(getGuiTextOr("launcher_error_path_too_long",
+                                     "Your settings could not be saved to <path>: the path is too long for the "
+                                     "system. The game starts with its previous settings."),
+                        path);
+    return withPath(getGuiTextOr("launcher_error_save_failed",
+                                 "Your settings could not be saved to <path>. The game starts with its "
+                                 "previous settings."),
+                    path);
+}
+
+std::string modFolderFailedText(const std::string& folder)
+{
+    return withPath(getGuiTextOr("launcher_error_mod_folder",
+                                 "The folder of the active mod could not be opened: <path>. The game starts "
+                                 "without the mod."),
+                    folder);
 }
 
 } // namespace tarnwick::launcher

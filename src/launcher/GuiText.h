@@ -11,11 +11,12 @@ namespace tarnwick::launcher {
 constexpr const char* localizationMissing = "(LOCALIZATION MISSING)";
 
 // The keys whose texts the launcher replaces by English ones when the GUI bank lacks them
-// (the locked hint, the two error messages, the defaults question, the mod list's first entry,
+// (the locked hint, the error messages, the defaults question, the mod list's first entry,
 // the usage box, the line about mods installed the wrong way): a game may leave them out.
 constexpr const char* keysWithEnglishFallback[] = {
     "launcher_hint_locked", "launcher_error_start_failed", "launcher_error_save_failed",
-    "launcher_confirm_defaults", "launcher_no_mod", "launcher_usage",
+    "launcher_error_path_too_long", "launcher_error_mod_folder", "launcher_confirm_defaults",
+    "launcher_no_mod", "launcher_usage",
     "launcher_mods_nested", "launcher_mods_archive", "launcher_mods_no_description", "launcher_mods_see_log",
     "launcher_mods_one_more", "launcher_mods_more", "launcher_hint_locked_one", "launcher_hint_locked_many",
 };
@@ -40,7 +41,13 @@ std::string lockedLineText(const std::vector<std::string>& names);
 // "launcher_confirm_defaults", in English without the key.
 std::string confirmDefaultsText();
 // The warning shown when the option file could not be written before the game starts:
-// "launcher_error_save_failed" (in English without the key) with "<path>" replaced by path.
+// "launcher_error_save_failed" (in English without the key) with "<path>" replaced by path; when
+// the option manager's last save failed because that path is too long for the system,
+// "launcher_error_path_too_long" the same way.
 std::string saveFailedText(const std::string& path);
+// The warning shown when the active mod's folder could not be entered, so that the game starts
+// without the mod: "launcher_error_mod_folder" (in English without the key) with "<path>"
+// replaced by folder.
+std::string modFolderFailedText(const std::string& folder);
 
 } // namespace tarnwick::launcher

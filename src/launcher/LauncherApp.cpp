@@ -9,7 +9,9 @@
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
+#include "support/Logger.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <system_error>
@@ -60,6 +62,23 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& a
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// Says so, in launcher.log and in a box, when the active mod's folder could not be entered at
+// the start (the game then starts without the mod). On the user-interface thread, once the
+// start-up's data thread has ended.
+void reportModFolderNotEntered(ILauncherMessages& messages)
+{
+    const std::string& folder = game::getModManager().getFolderNotEntered();
+    if (folder.empty())
+        return;
+    // The launcher's log level admits nothing; this line is written all the same.
+    util::Logger& log = util::Logger::getInstance();
+    const int level = log.getLogLevel();
+    log.setLogLevel(std::max(level, 1));
+    log.error("The folder of the active mod cannot be entered, the game starts without the mod: " + folder);
+    log.setLogLevel(level);
+    messages.showWarningMessage(modFolderFailedText(folder));
 }
 
 } // namespace
@@ -113,6 +132,7 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
 
     if (window) {
         window->show();
+        reportModFolderNotEntered(*window);
         // The speech and subtitle texts are read once the window is on the screen: on a
         // thread of their own while the player looks at it, instead of competing with the
         // building of the window for the processor.
@@ -148,6 +168,7 @@ std::string LauncherApp::windowlessCaption() const
 int LauncherApp::playWithoutDialog()
 {
     WindowlessMessages messages(backend.windows, windowlessCaption());
+    reportModFolderNotEntered(messages);
     const bool started =
         saveAndStartGame(backend.shell, &messages, game::getModManager().getActiveModIndex(),
                          game::getOptionInt(game::menuLanguageOptionId), game::getOptionInt(game::speechLanguageOptionId),

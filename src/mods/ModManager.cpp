@@ -9,6 +9,7 @@
 #include "filesystem/StandardPackage.h"
 #include "filesystem/TextFileLimit.h"
 #include "filesystem/Streams.h"
+#include "options/SafeFileWrite.h"
 #include "parser/Parser.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ struct ModManager::Data {
     std::vector<std::pair<std::string, std::string>> mods;
     std::vector<MisplacedMod> misplaced;
     ScanWork scanWork;
+    // The folder enterActiveModFolder could not enter; empty when there was none.
+    std::string folderNotEntered;
 };
 
 namespace {
@@ -374,6 +377,11 @@ const std::string& ModManager::getActiveModName() const
     return data->activeModName;
 }
 
+const std::string& ModManager::getFolderNotEntered() const
+{
+    return data->folderNotEntered;
+}
+
 const std::string& ModManager::getBaseDirectory() const
 {
     return data->baseDirectory;
@@ -390,17 +398,21 @@ void ModManager::enterActiveModFolder()
     if (data->activeModName.empty())
         return;
     bool entered = false;
+    const std::string mods = fs::joinPath(data->baseDirectory, "mods");
+    std::string folder = fs::joinPath(mods, data->activeModName);
     if (data->hasBaseDirectory && isPlainFolderName(data->activeModName)) {
         try {
-            const std::string mods = fs::joinPath(data->baseDirectory, "mods");
             std::uint64_t comparisons = 0;
             const FolderSpellings spellings(fs::platform::listDirectory(mods, "*"), comparisons);
-            entered = platform::setCurrentDirectory(fs::joinPath(mods, spellings.spellingOnDisk(data->activeModName)));
+            folder = fs::joinPath(mods, spellings.spellingOnDisk(data->activeModName));
+            entered = platform::setCurrentDirectory(folder);
         } catch (const std::exception&) {
             entered = false;
         }
     }
     if (!entered) {
+        // Kept for the launcher to report: the game starts without the mod.
+        data->folderNotEntered = folder;
         data->activeModName.clear();
         data->activeModIndex = -1;
     }
@@ -411,12 +423,11 @@ void ModManager::setActiveMod(int index)
     if (!data->hasBaseDirectory)
         return;
     try {
-        const std::string folder = getModFolderName(index);
-        fs::OutputStream out = fs::createOutputFileStream(fs::joinPath(data->baseDirectory, "mods/active.txt"));
-        for (char c : folder)
-            out.writeByte(static_cast<unsigned char>(c));
+        // In one step, so that a stop while writing leaves the previous choice, never an
+        // empty or partial name.
+        writeFileInOneStep(fs::joinPath(data->baseDirectory, "mods/active.txt"), getModFolderName(index));
     } catch (const std::exception&) {
-        // Out of memory: the file keeps whatever was written.
+        // Out of memory: the file stays as it was.
     }
 }
 

@@ -12,8 +12,9 @@ namespace game {
 // A mod is a folder directly below "mods" whose "description.txt" has a first free line (the
 // display name). Mods are numbered by their display names in ascending byte order; a display
 // name found twice is listed twice, and each position stands for its own folder (mods that
-// share a display name are ordered by folder name). Folder names are lower case. Everything is read straight from disk; nothing is reported: every
-// problem turns into a state (no mods, no active mod, a deactivated mod).
+// share a display name are ordered by folder name). Folder names are lower case. Everything is read straight from disk; every problem turns
+// into a state (no mods, no active mod, a deactivated mod; the folder of an active mod that
+// could not be entered is kept for the launcher to report, see enterActiveModFolder).
 // Cost: one listing of "mods"; matching the listed folders with their spellings on disk takes
 // name comparisons in proportion to F log F for F folders; each description is read only as
 // far as its first free line needs (at most 64 KiB of it: a first free line further in gives
@@ -47,6 +48,9 @@ public:
     // The folder name read from "mods/active.txt" (kept even when it matches no mod); empty
     // when no mod is active.
     const std::string& getActiveModName() const;
+    // The path of the active mod's folder when enterActiveModFolder could not enter it (the mod
+    // was deactivated then); empty when it entered it, or was not asked to.
+    const std::string& getFolderNotEntered() const;
     // The working directory recorded at construction; empty when it was too long.
     const std::string& getBaseDirectory() const;
 
@@ -54,15 +58,17 @@ public:
     void returnToBaseDirectory();
     // Makes base directory + "mods" + active name the working directory. Nothing happens when
     // no mod is active. When the folder cannot be entered the mod is deactivated (name empty,
-    // index -1) and the working directory stays. The name is used only when it is a plain
+    // index -1), the working directory stays and getFolderNotEntered gives the folder (for the
+    // launcher to report). The name is used only when it is a plain
     // folder name (without "/", "\", ":" or any control character such as NUL, and not
     // ending in a dot or a space, so not made of dots only); any other name counts as a folder
     // that cannot be entered, so the working directory never leaves "mods" or becomes "mods"
     // itself this way.
     void enterActiveModFolder();
     // Writes the folder name of mod index into "mods/active.txt" under the base directory (no
-    // line end), or an empty file for an index outside 0 to getModCount() - 1. The choice
-    // counts from the next start: the active name and index do not change.
+    // line end), or an empty file for an index outside 0 to getModCount() - 1, in one step
+    // (game::writeFileInOneStep): the file holds the old name or the new one, never a part.
+    // The choice counts from the next start: the active name and index do not change.
     void setActiveMod(int index);
 
     // True for a name that can only ever mean a folder directly inside "mods": not empty, no

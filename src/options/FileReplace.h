@@ -13,10 +13,18 @@ namespace game {
 // been flushed first. False when the system reports a failure.
 bool flushFileToDisk(std::FILE* file);
 
+// Why createNewFile made no file.
+enum class CreateFailure {
+    none,
+    alreadyExists, // a file of that name was in the way
+    pathTooLong,   // the path is longer than the system takes
+    other,
+};
+
 // Creates path as a new, empty file and opens it for writing in raw byte mode, failing when
 // any file of that name already exists (an existing file is never opened or truncated). Null
-// on failure; alreadyExists then tells whether a file of that name was in the way.
-std::FILE* createNewFile(const std::string& path, bool& alreadyExists);
+// on failure, with its reason in failure.
+std::FILE* createNewFile(const std::string& path, CreateFailure& failure);
 
 // The line end of a text file on this platform: CR LF on Windows, LF elsewhere.
 const char* textLineEnd();

@@ -1,4 +1,5 @@
-// POSIX implementation of FileReplace.h: exclusive creation, fsync, rename and getcwd.
+// POSIX implementation of FileReplace.h: exclusive creation (ENAMETOOLONG for a path too long),
+// fsync, rename and getcwd.
 #include "options/FileReplace.h"
 
 #include <cerrno>
@@ -14,18 +15,21 @@ bool flushFileToDisk(std::FILE* file)
     return ::fsync(::fileno(file)) == 0;
 }
 
-std::FILE* createNewFile(const std::string& path, bool& alreadyExists)
+std::FILE* createNewFile(const std::string& path, CreateFailure& failure)
 {
-    alreadyExists = false;
+    failure = CreateFailure::none;
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        alreadyExists = errno == EEXIST;
+        failure = errno == EEXIST         ? CreateFailure::alreadyExists
+                  : errno == ENAMETOOLONG ? CreateFailure::pathTooLong
+                                          : CreateFailure::other;
         return nullptr;
     }
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (file == nullptr) {
         ::close(descriptor);
         ::unlink(path.c_str());
+        failure = CreateFailure::other;
     }
     return file;
 }

@@ -1,4 +1,5 @@
-// Win32 implementation of FileReplace.h: CreateFileA with CREATE_NEW, _commit,
+// Win32 implementation of FileReplace.h: CreateFileA with CREATE_NEW (a path too long when it
+// reports a name out of range), _commit,
 // MoveFileExA with write-through and GetCurrentDirectoryA.
 #include "options/FileReplace.h"
 
@@ -15,26 +16,34 @@ bool flushFileToDisk(std::FILE* file)
     return ::_commit(::_fileno(file)) == 0;
 }
 
-std::FILE* createNewFile(const std::string& path, bool& alreadyExists)
+std::FILE* createNewFile(const std::string& path, CreateFailure& failure)
 {
-    alreadyExists = false;
+    failure = CreateFailure::none;
     HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        alreadyExists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        // Without long paths the ANSI calls refuse a path of MAX_PATH characters or more: as a
+        // name out of range, or (with some system versions) as a path not found.
+        const bool tooLong = error == ERROR_FILENAME_EXCED_RANGE ||
+                             (error == ERROR_PATH_NOT_FOUND && path.size() >= MAX_PATH);
+        failure = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateFailure::alreadyExists
+                  : tooLong                                                   ? CreateFailure::pathTooLong
+                                                                              : CreateFailure::other;
         return nullptr;
     }
     const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
         ::CloseHandle(handle);
         ::DeleteFileA(path.c_str());
+        failure = CreateFailure::other;
         return nullptr;
     }
     std::FILE* file = ::_fdopen(descriptor, "wb");
     if (file == nullptr) {
         ::_close(descriptor);
         ::DeleteFileA(path.c_str());
+        failure = CreateFailure::other;
     }
     return file;
 }

@@ -6,6 +6,7 @@
 #include "options/GameOption.h"
 #include "options/OptionDefinition.h"
 #include "options/OptionValueList.h"
+#include "options/SafeFileWrite.h"
 
 #include <array>
 #include <memory>
@@ -43,9 +44,10 @@ public:
     // the file could not be written (the previous one is then kept), true otherwise, also
     // before load, when there is nothing to save.
     // The new content goes to a temporary file of its own beside the target
-    // ("options.txt.<16 hex digits>.tmp", created exclusively, so that launchers saving at
-    // the same time never share one); such files older than a minute are removed first. A file
-    // that already holds exactly the bytes to write is left alone.
+    // ("~<10 hex digits>", no longer than "options.txt", so that the save succeeds wherever the
+    // target's path can be opened; created exclusively, so that launchers saving at the same time
+    // never share one); such files older than a minute are removed first. A file that already
+    // holds exactly the bytes to write is left alone. See writeFileInOneStep.
     // A player's file that existed at load but could not be read (larger than 64 MiB, or
     // refused by the system) is first renamed to "config/options.txt.unread", replacing an
     // older file of that name, with a warning line; when it cannot be, nothing is written
@@ -64,6 +66,10 @@ public:
     // when the file could not be written.
     // Cost: linear in the bytes of that file.
     bool saveOptionsInto(const std::string& folder, const std::vector<int>& ids);
+
+    // True when the last save or saveOptionsInto failed because the path of the option file is
+    // longer than the system takes; false after a save that succeeded or failed otherwise.
+    bool wasPathTooLong() const { return pathTooLong; }
 
     // The absolute path of the folder load ran in; empty before load, or when the system could
     // not name it.
@@ -109,7 +115,7 @@ public:
 
     // The one-step replacement of the saved file by its freshly written temporary copy.
     // Returns false when the target was not replaced. Tests swap it to simulate failures.
-    using FileReplacer = bool (*)(const std::string& source, const std::string& target);
+    using FileReplacer = game::FileReplacer;
     static void setFileReplacer(FileReplacer replacer);
 
     GameOptionManager(const GameOptionManager&) = delete;
@@ -140,6 +146,7 @@ private:
     // Where the options were loaded, so where they are saved (see getLoadFolder).
     std::string loadFolder;
     bool unreadFileToKeep = false;
+    bool pathTooLong = false;
 };
 
 } // namespace game

@@ -1,6 +1,6 @@
 // The type of a game option and one value of that type: the one place that turns a value text
-// into a value (as presets apply and compare it), compares two values and formats a value as
-// the saved option file writes it.
+// into a value (strictly, as presets apply and compare it, and leniently, as the option files
+// are read), compares two values and formats a value as the saved option file writes it.
 #pragma once
 
 #include "options/OptionType.h"
@@ -10,6 +10,16 @@
 namespace game {
 
 class IScriptVariable;
+struct OptionDefinition;
+
+// The C library's atoi, without its undefined behaviour: values beyond the int range are
+// clamped to it.
+int lenientInt(const char* text);
+// The C library's atof as it reads in the "C" locale, narrowed to float; values beyond the
+// float range are clamped to it.
+float lenientFloat(const char* text);
+// True for "-", the text that stands for no value in the table and in the option files.
+bool isNoValue(const char* text);
 
 // A value of one type; only the field of the type counts.
 struct OptionValue {
@@ -26,6 +36,11 @@ struct OptionValue {
     // True when text is a value of the type without a fallback: a text option takes any
     // text, the others need the strict conversion to succeed. Logs nothing.
     static bool converts(OptionType type, const std::string& text);
+    // The value the option of row loads from the text an option file gives it, read as the C
+    // library's atoi / atof read it (a bool is true for 1 only; a text "-" is the empty text),
+    // or from the row's default when text is null (a text option's default "-" is the empty
+    // text). The type is the row's (optionTypeOf).
+    static OptionValue fromOptionFile(const OptionDefinition& row, const std::string* text);
     // The option's current value as its type reads it (an option without text holds "").
     static OptionValue of(const IScriptVariable& option);
 

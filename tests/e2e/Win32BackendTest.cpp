@@ -249,6 +249,7 @@ TEST(Win32Resources, LogoIconVersionAndManifestArePresent)
     EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
     EXPECT_NE(manifest.find(">system</dpiAwareness>"), std::string::npos);
     EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos);
 }
 
 // ---- Windows, dialogs and controls ---------------------------------------------------------

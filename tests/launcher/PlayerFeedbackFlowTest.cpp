@@ -8,6 +8,7 @@
 #include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
+#include "support/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,40 @@ TEST_F(PlayerFeedbackFlowTest, TheSaveFailureTextComesFromTheGuiBankWithThePath)
     const auto& boxes = backend.getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Not saved: " + (base() / "config" / "options.txt").string() + "!");
+}
+
+// An active mod whose folder cannot be entered is said at the start, in a box over the dialog
+// and in the log, and the game then starts without it.
+TEST_F(PlayerFeedbackFlowTest, AnActiveModFolderThatCannotBeEnteredIsReported)
+{
+    writeGameDirectory(base());
+    testsupport::writeFile(base() / "mods/mymod/description.txt", "My Mod\n");
+    testsupport::writeFile(base() / "mods/active.txt", "gone");
+    const fs::path logFile = base() / "flow.log";
+    struct LogToFile {
+        explicit LogToFile(const fs::path& file)
+        {
+            util::Logger::createInstance(file.string().c_str());
+            util::Logger::getInstance().setLogLevel(0); // as in the launcher: the line is written all the same
+        }
+        ~LogToFile() { util::Logger::destroyInstance(); }
+    } logToFile(logFile);
+    startLauncher();
+
+    const std::string folder = (base() / "mods" / "gone").string();
+    const auto& boxes = backend.getWindows().getMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].warning);
+    EXPECT_EQ(boxes[0].text,
+              "The folder of the active mod could not be opened: " + folder + ". The game starts without the mod.");
+    EXPECT_NE(testsupport::readFile(logFile).find(
+                  "ERROR: The folder of the active mod cannot be entered, the game starts without the mod: " + folder),
+              std::string::npos);
+    ASSERT_TRUE(backend.click(launch, 1));
+    const auto& starts = backend.getShell().getStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].arguments.find("-mod="), std::string::npos);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(PlayerFeedbackFlowTest, WithoutGameDataAnErrorBoxNamesTheDirectoryAndNothingIsWritten)

@@ -4,10 +4,10 @@
 #include "mods/ModManager.h"
 
 #include "mods/MisplacedMods.h"
-#include "support/Logger.h"
 
 #include "filesystem/FileList.h"
 #include "filesystem/StandardPackage.h"
+#include "support/Logger.h"
 
 #include "TestSupport.h"
 
@@ -228,6 +228,35 @@ TEST_F(ModManagerTest, SetActiveModWritesTheFolderUnderTheBaseDirectoryForTheNex
     stdfs::current_path(game);
     ModManager next;
     EXPECT_EQ(next.getActiveModIndex(), -1);
+}
+
+// The folder of an active mod that cannot be entered is kept for the launcher to report; a
+// folder entered leaves nothing to report.
+TEST_F(ModManagerTest, AnActiveModFolderThatCannotBeEnteredIsNamed)
+{
+    writeLayout();
+    for (const char* active : {"gone", "..", "mymod"}) {
+        stdfs::current_path(game);
+        writeFile("mods/active.txt", active);
+        ModManager mods;
+        mods.enterActiveModFolder();
+        const bool entered = std::string(active) == "mymod";
+        EXPECT_EQ(mods.getFolderNotEntered(), entered ? std::string() : (game / "mods" / active).string()) << active;
+        EXPECT_EQ(mods.getActiveModName(), entered ? std::string("mymod") : std::string()) << active;
+    }
+}
+
+// The choice is written in one step: no temporary file stays beside it.
+TEST_F(ModManagerTest, SetActiveModLeavesOnlyTheActiveFile)
+{
+    writeLayout();
+    ModManager mods;
+    for (int index : {0, 3, -1, 3}) {
+        mods.setActiveMod(index);
+        EXPECT_EQ(testsupport::readFile(game / "mods" / "active.txt"), mods.getModFolderName(index)) << index;
+    }
+    for (const auto& entry : stdfs::directory_iterator(game / "mods"))
+        EXPECT_NE(entry.path().filename().string()[0], '~') << entry.path();
 }
 
 TEST_F(ModManagerTest, NoModsFolderMeansNoMods)

@@ -338,9 +338,14 @@ TEST_F(GameOptionManagerTest, SavingUnchangedValuesLeavesTheFileAlone)
 TEST_F(GameOptionManagerTest, SaveRemovesOnlyItsOwnTemporaryFilesOlderThanAMinute)
 {
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
-    const std::vector<std::string> stale = {"options.txt.0123456789abcdef.tmp", "options.txt.fedcba9876543210.tmp"};
+    const std::vector<std::string> stale = {"options.txt.0123456789abcdef.tmp", "options.txt.fedcba9876543210.tmp",
+                                            "~0123456789", "~abcdef0123"};
     const std::vector<std::string> kept = {
         "options.txt.00000000000000aa.tmp", // young: another launcher may be writing it
+        "~012345678",                       // not our pattern (one digit short of "options.txt")
+        "~0123456789a",                     // not our pattern (one digit more)
+        "~012345678G",                      // not our pattern (no hex digit)
+        "~options.txt",                     // not our pattern
         "options.txt.0123456789abcdeg.tmp", // not our pattern (no hex digit)
         "options.txt.0123.tmp",              // not our pattern (too short)
         "options.txt.tmp",                   // not our pattern
@@ -365,6 +370,29 @@ TEST_F(GameOptionManagerTest, SaveRemovesOnlyItsOwnTemporaryFilesOlderThanAMinut
     EXPECT_EQ(left, expected);
     for (const std::string& name : kept)
         EXPECT_EQ(readFile("config/" + name), "kept") << name;
+}
+
+std::string replacedFrom;
+bool recordingReplace(const std::string& source, const std::string& target)
+{
+    replacedFrom = source;
+    return game::replaceFile(source, target);
+}
+
+// The temporary copy is named "~" and hex digits beside the file, no longer than "options.txt",
+// so that it fits wherever the file's own path does.
+TEST_F(GameOptionManagerTest, TheTemporaryCopyIsNoLongerThanTheFileName)
+{
+    GameOptionManager& manager = loadOptions();
+    manager.getOption("screen_width")->setInt(1280);
+    GameOptionManager::setFileReplacer(&recordingReplace);
+    EXPECT_TRUE(manager.save());
+    GameOptionManager::setFileReplacer(nullptr);
+    const std::filesystem::path temporary(replacedFrom);
+    EXPECT_EQ(temporary.parent_path(), std::filesystem::path(manager.getLoadFolder()) / "config");
+    EXPECT_TRUE(std::regex_match(temporary.filename().string(), std::regex("~[0-9a-f]{10}")))
+        << temporary.filename().string();
+    EXPECT_EQ(filesBesideTheOptionFile(), std::vector<std::string>{});
 }
 
 // A text file larger than 64 MiB reads as missing (here the player's file, whose value would
