@@ -54,30 +54,53 @@ struct StructureFinding {
 };
 
 // Listens to the reader: where each group, key and free line starts, and what it drops or
-// silently replaces.
+// silently replaces. It keeps the open groups as a stack of positions in the file's group
+// tree, so each group, key and line costs a few steps whatever the depth; a group's path is
+// made only for the findings about it. Inside groups nested deeper than maxReportedDepth
+// nothing is reported but the one deep-nesting finding.
 class PositionRecorder : public editor::ParserReadObserver {
 public:
-    PositionRecorder(const std::string& bytes, FilePositions& positions) : bytes(bytes), lines(bytes), positions(positions) {}
+    PositionRecorder(const std::string& bytes, FilePositions& positions, bool partial)
+        : bytes(bytes), lines(bytes), positions(positions), partial(partial)
+    {
+    }
 
     void groupOpened(std::string_view name, std::size_t offset) override
     {
         const int line = lines.lineAt(offset);
-        const std::string parent = open.empty() ? std::string() : open.back().path;
-        const std::string path = joinPath(parent, std::string(name));
-        if (name.empty()) {
+        const int parent = currentGroup();
+        const int group = positions.group(parent, std::string(name));
+        const int depth = static_cast<int>(open.size()) + 1;
+        const bool reported = depth <= maxReportedDepth;
+        if (depth == maxReportedDepth + 1 && deepestLine == 0)
+            deepestLine = line;
+        if (reported && name.empty()) {
             report(line, parent, "unnamed-group",
                    "\"{\" has no group name on the line before it: its lines form a group without a name, which "
-                   "nothing reads");
+                   "nothing reads; put the group's name on the line before the \"{\"");
         }
-        const auto earlier = opened.find(path);
-        if (earlier != opened.end() && !name.empty()) {
-            report(earlier->second, path, "duplicate-group",
+        Seen& seen = seenOf(group);
+        const int parentOpening = seenOf(parent).openings;
+        if (reported && !name.empty() && seen.openedIn == parentOpening && seen.openings > 0) {
+            report(positions.groupLine(group), group, "duplicate-group",
                    "group \"" + std::string(name) + "\" is defined again on line " + std::to_string(line) +
-                       ": the reader keeps only that later one, so everything in this one is lost");
+                       ": the reader keeps only that later one, so everything in this one is lost; merge the two "
+                       "into one group");
         }
-        opened[path] = line;
-        positions.groups[path] = line;
-        open.push_back(Open{path, std::string(name), line});
+        seen.openedIn = parentOpening;
+        ++seen.openings;
+        positions.setGroupLine(group, line);
+        // The groups still open whose "}" should have come before a name at this group's
+        // indentation or further out.
+        const int indent = indentationAt(offset);
+        for (std::size_t i = 0; i < open.size() && i < static_cast<std::size_t>(maxReportedDepth); ++i) {
+            Open& outer = open[i];
+            if (outer.nextNameLine == 0 && indent <= outer.indent) {
+                outer.nextNameLine = line;
+                outer.nextName = std::string(name);
+            }
+        }
+        open.push_back(Open{group, line, indent, 0, std::string()});
     }
 
     void groupClosed(std::size_t, bool atEnd) override
@@ -86,30 +109,31 @@ public:
             return;
         const Open group = open.back();
         open.pop_back();
-        if (atEnd) {
-            report(group.line, group.path, "unclosed-group",
-                   "group \"" + group.name + "\" has no closing \"}\": everything after line " +
-                       std::to_string(group.line) + " to the end of the file is read as part of it");
+        if (atEnd && !partial && open.size() < static_cast<std::size_t>(maxReportedDepth)) {
+            report(group.line, group.group, "unclosed-group",
+                   "group \"" + positions.nameOf(group.group) + "\" has no closing \"}\": everything after line " + std::to_string(group.line) +
+                       " to the end of the file is read as part of it; " +
+                       (group.nextNameLine > 0
+                            ? "its \"}\" is probably missing before line " + std::to_string(group.nextNameLine) +
+                                  " (\"" + group.nextName + "\", the next name at its level): add it there"
+                            : std::string("add its \"}\" at the end of the file")));
         }
-        // Groups inside this one may be defined again in a later group of the same name.
-        const std::string prefix = group.path + "/";
-        for (auto it = opened.lower_bound(prefix); it != opened.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
-            it = opened.erase(it);
     }
 
     void valueRead(std::string_view key, std::size_t offset) override
     {
-        positions.keys[joinPath(currentPath(), std::string(key))] = lines.lineAt(offset);
+        positions.setKeyLine(currentGroup(), std::string(key), lines.lineAt(offset));
     }
 
     void lineRead(std::string_view text, std::size_t offset) override
     {
         const int line = lines.lineAt(offset);
-        positions.freeLines.emplace(currentPath() + "\n" + std::string(text), line);
-        if (text.size() > 1 && text.back() == '{') {
-            report(line, currentPath(), "brace-on-name-line",
+        positions.addFreeLine(currentGroup(), std::string(text), line);
+        if (text.size() > 1 && text.back() == '{' && reportedHere()) {
+            report(line, currentGroup(), "brace-on-name-line",
                    "\"" + std::string(text) + "\" opens no group: the brace must stand on a line of its own below the "
-                   "name, and the lines after it are read as part of the enclosing group");
+                   "name, and the lines after it are read as part of the enclosing group; move the \"{\" to the next "
+                   "line");
         }
     }
 
@@ -118,39 +142,75 @@ public:
         const int line = lines.lineAt(offset);
         switch (what) {
         case Dropped::textAfterBrace:
-            report(line, currentPath(), "text-after-brace",
-                   "\"" + std::string(text) + "\": the text after the brace is dropped; put it on a line of its own");
+            if (reportedHere()) {
+                report(line, currentGroup(), "text-after-brace",
+                       "\"" + std::string(text) + "\": the text after the brace is dropped; put it on a line of its own");
+            }
             break;
         case Dropped::strayOpenBrace:
-            report(line, currentPath(), "stray-brace",
-                   "\"{\" opens no group (a group's name stands on the line before its \"{\"): the brace is dropped");
+            if (reportedHere()) {
+                report(line, currentGroup(), "stray-brace",
+                       "\"{\" opens no group (a group's name stands on the line before its \"{\"): the brace is "
+                       "dropped; remove it, or put the group's name on the line before it");
+            }
             break;
         case Dropped::strayCloseBrace: {
             const int unread = linesWithTextAfter(offset);
-            report(line, "", "unmatched-brace",
+            report(line, FilePositions::root, "unmatched-brace",
                    "\"}\" closes no group: the reader stops here" +
                        (unread > 0 ? ", and the " + std::to_string(unread) + (unread == 1 ? " line" : " lines") +
                                          " with text after it are never read"
-                                   : std::string()));
+                                   : std::string()) +
+                       "; remove it, or the \"{\" it was meant to close is missing");
             break;
         }
         }
     }
 
     std::vector<StructureFinding> found;
+    // The line of the first group nested deeper than maxReportedDepth; 0 when none is.
+    int deepestLine = 0;
 
 private:
     struct Open {
-        std::string path;
-        std::string name;
+        int group;
         int line;
+        int indent;
+        int nextNameLine; // the first later group name at this group's indentation or further out
+        std::string nextName;
+    };
+    // How often a group of the tree was opened, and in which opening of its parent it was last.
+    struct Seen {
+        int openings = 0;
+        int openedIn = -1;
     };
 
-    std::string currentPath() const { return open.empty() ? std::string() : open.back().path; }
+    int currentGroup() const { return open.empty() ? FilePositions::root : open.back().group; }
+    bool reportedHere() const { return open.size() <= static_cast<std::size_t>(maxReportedDepth); }
 
-    void report(int line, const std::string& where, const std::string& code, const std::string& message)
+    Seen& seenOf(int group)
     {
-        found.push_back(StructureFinding{line, where, code, message});
+        if (static_cast<std::size_t>(group) >= seen.size())
+            seen.resize(static_cast<std::size_t>(group) + 1);
+        return seen[static_cast<std::size_t>(group)];
+    }
+
+    // Spaces and tabs before the text of the line that holds offset.
+    int indentationAt(std::size_t offset) const
+    {
+        std::size_t start = std::min(offset, bytes.size());
+        while (start > 0 && bytes[start - 1] != '\n')
+            --start;
+        int indent = 0;
+        while (start + static_cast<std::size_t>(indent) < bytes.size() &&
+               (bytes[start + static_cast<std::size_t>(indent)] == ' ' || bytes[start + static_cast<std::size_t>(indent)] == '\t'))
+            ++indent;
+        return indent;
+    }
+
+    void report(int line, int group, const std::string& code, const std::string& message)
+    {
+        found.push_back(StructureFinding{line, positions.pathOf(group), code, message});
     }
 
     // Lines after the one at offset that hold anything but whitespace.
@@ -174,8 +234,9 @@ private:
     const std::string& bytes;
     LineIndex lines;
     FilePositions& positions;
+    bool partial;
     std::vector<Open> open;
-    std::map<std::string, int> opened; // group path -> line where it was last opened
+    std::vector<Seen> seen; // by group of the tree
 };
 
 // Offset of the first byte that does not start or continue a well-formed UTF-8 sequence (no
@@ -220,26 +281,13 @@ std::string encodingProblem(const std::string& bytes, bool validUtf8, int& line,
            "as UTF-8";
 }
 
-// Reads the stream into the file's tree as the launcher does: a file over the launcher's size
-// limit is reported and then counts as missing, without being read. Records where each part
-// of the file starts, and reports what the reader drops; a file with a wrong encoding is
-// reported once and not read further.
-void readLimited(const CheckContext& context, filesystem::InputStream& stream, CheckedFile& file, bool shownText)
+// Reads bytes into the file's tree as the launcher does. Records where each part of the file
+// starts, and reports what the reader drops; a file with a wrong encoding is reported once and
+// not read further. partial: bytes are only the beginning of the file, so the groups still
+// open at their end are not reported as unclosed.
+void checkBytes(const CheckContext& context, const std::string& bytes, CheckedFile& file, bool shownText, bool partial)
 {
     Findings& findings = *context.findings;
-    if (stream.getSize() > filesystem::maxTextFileSize) {
-        findings.error(file.display, "", "file-too-large", "the file is larger than 64 MiB: the launcher reads it as missing");
-        return;
-    }
-    file.found = !stream.isEof();
-    if (!file.found)
-        return;
-    // The bytes the parser would read: a stream that delivers fewer than it announced reads
-    // as NUL bytes for the rest.
-    std::string bytes(static_cast<std::size_t>(std::max(stream.getSize(), 0)), '\0');
-    if (!bytes.empty())
-        stream.read(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<int>(bytes.size()));
-
     int line = 0;
     std::string code;
     const std::string problem = encodingProblem(bytes, shownText, line, code);
@@ -248,7 +296,7 @@ void readLimited(const CheckContext& context, filesystem::InputStream& stream, C
         return;
     }
     auto positions = std::make_shared<FilePositions>();
-    PositionRecorder recorder(bytes, *positions);
+    PositionRecorder recorder(bytes, *positions, partial);
     file.parser->setReadObserver(&recorder);
     file.parser->readBuffer(bytes.data(), bytes.size());
     file.parser->setReadObserver(nullptr);
@@ -261,6 +309,34 @@ void readLimited(const CheckContext& context, filesystem::InputStream& stream, C
             findings.foldInto(root, Fold::sameFile);
         }
     }
+    if (recorder.deepestLine > 0) {
+        findings.warning(file.display, "", "deep-nesting",
+                         "groups are nested more than " + std::to_string(maxReportedDepth) +
+                             " levels deep from here: the launcher reads nothing that deep, and nothing inside them "
+                             "is checked; remove the nesting (a launcher file needs at most three levels)",
+                         recorder.deepestLine);
+    }
+}
+
+// Reads the stream as the launcher does: a file over the launcher's size limit is reported and
+// then counts as missing, without being read.
+void readLimited(const CheckContext& context, filesystem::InputStream& stream, CheckedFile& file, bool shownText)
+{
+    if (stream.getSize() > filesystem::maxTextFileSize) {
+        context.findings->error(file.display, "", "file-too-large",
+                                "the file is larger than 64 MiB: the launcher reads it as missing; keep only what "
+                                "the launcher reads in it, or restore it from the game's installation");
+        return;
+    }
+    file.found = !stream.isEof();
+    if (!file.found)
+        return;
+    // The bytes the parser would read: a stream that delivers fewer than it announced reads
+    // as NUL bytes for the rest.
+    std::string bytes(static_cast<std::size_t>(std::max(stream.getSize(), 0)), '\0');
+    if (!bytes.empty())
+        stream.read(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<int>(bytes.size()));
+    checkBytes(context, bytes, file, shownText, false);
 }
 
 } // namespace
@@ -327,13 +403,33 @@ CheckedFile CheckContext::readDisk(const std::string& path, bool shownText) cons
     return file;
 }
 
+CheckedFile CheckContext::readBytes(const std::string& path, const std::string& bytes, bool whole, bool shownText) const
+{
+    CheckedFile file;
+    file.display = displayDiskPath(path);
+    file.parser = std::make_unique<editor::Parser>(false, true);
+    file.found = !bytes.empty();
+    if (!file.found)
+        return file;
+    if (whole) {
+        checkBytes(*this, bytes, file, shownText, false);
+        return file;
+    }
+    // Whole lines only: the reader stopped somewhere in the last one.
+    const std::size_t lastLineEnd = bytes.rfind('\n');
+    checkBytes(*this, bytes.substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1), file, shownText, true);
+    return file;
+}
+
 void CheckContext::reportUnreadKeys(const CheckedFile& file, const std::string& hint) const
 {
     // The parser's own walk finds the keys; findings list a group's keys before its
-    // sub-groups', groups in name order, keys in key order.
+    // sub-groups', groups in name order, keys in key order. Keys deeper than the reported
+    // depth are left to the deep-nesting finding, so that no key costs a copy of a long path.
     std::vector<std::pair<std::vector<std::string>, std::string>> unread;
     editor::forEachUnreferencedKey(file.root(), [&](const std::vector<std::string_view>& path, std::string_view key) {
-        unread.emplace_back(std::vector<std::string>(path.begin(), path.end()), std::string(key));
+        if (path.size() <= static_cast<std::size_t>(maxReportedDepth))
+            unread.emplace_back(std::vector<std::string>(path.begin(), path.end()), std::string(key));
     });
     std::stable_sort(unread.begin(), unread.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -14,6 +14,11 @@
 
 namespace tarnwick::check {
 
+// Groups nested deeper than this are not checked (no launcher file needs more than three
+// levels): one deep-nesting finding stands for them, so a hostile file cannot make the
+// findings' paths, and the work of making them, grow with the square of its depth.
+constexpr int maxReportedDepth = 32;
+
 // One file as read for a check: the name findings use, whether any package had it, its tree.
 // A file whose encoding is wrong counts as found, with an empty tree.
 struct CheckedFile {
@@ -50,6 +55,10 @@ struct CheckContext {
     CheckedFile readVirtual(const std::string& virtualPath, bool shownText = false) const;
     // Reads a file straight from disk (as the mod manager does), with the same reports.
     CheckedFile readDisk(const std::string& path, bool shownText = false) const;
+    // The same reports for the bytes that the launcher read of the file at path (on disk):
+    // whole, or only its beginning (then up to its last whole line, and groups still open at
+    // the end are not reported).
+    CheckedFile readBytes(const std::string& path, const std::string& bytes, bool whole, bool shownText = false) const;
 
     // Reports, as unread-key warnings with their group paths, the keys of file that nothing
     // has read, as the parser's own unreferenced-key walk finds them. hint ends each message.

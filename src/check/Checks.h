@@ -41,6 +41,10 @@ bool convertsForType(game::OptionType type, const std::string& text, bool allowF
 std::string optionSuggestion(const std::string& name);
 // "; did you mean \"<name>\"?" for the nearest of known, or the empty text.
 std::string suggestion(const std::string& name, const std::vector<std::string>& known);
+// text with A to Z made lower case, as file names are compared where letter case does not count.
+std::string lowerCase(std::string text);
+// The suggestion when there is one, else "; " + fix: what ends a finding's message.
+std::string orFix(const std::string& suggestion, const std::string& fix);
 
 // Mods below "mods" and "mods/active.txt". Run in the game directory.
 void checkMods(const CheckContext& context);
@@ -48,6 +52,8 @@ void checkMods(const CheckContext& context);
 // differ only in letter case. An archive that exists but did not open as the launcher mounted
 // it is reported as unreadable.
 void checkPackages(const CheckContext& context);
+// Packages (".vdz") in the current directory, a mod's folder, and below it: never opened.
+void checkModPackages(const CheckContext& context);
 // The four option files as the option manager reads them in the current directory.
 void checkOptionFiles(const CheckContext& context);
 // The locale list, the bank configuration, every bank file in every language, references and

@@ -43,21 +43,82 @@ std::string formatFinding(const Finding& finding, bool verbose)
     return line;
 }
 
+int FilePositions::group(int parent, const std::string& name)
+{
+    const auto [child, made] = groups[static_cast<std::size_t>(parent)].children.emplace(name, static_cast<int>(groups.size()));
+    const int index = child->second; // before the groups may move
+    if (made) {
+        Group added;
+        added.parent = parent;
+        added.name = name;
+        groups.push_back(std::move(added));
+    }
+    return index;
+}
+
+std::string FilePositions::pathOf(int group) const
+{
+    std::vector<const std::string*> names;
+    for (int at = group; at != root; at = groups[static_cast<std::size_t>(at)].parent)
+        names.push_back(&groups[static_cast<std::size_t>(at)].name);
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path = path.empty() ? **name : path + "/" + **name;
+    return path;
+}
+
+int FilePositions::find(const std::string& path) const
+{
+    int at = root;
+    for (std::size_t start = 0; !path.empty() && at >= 0;) {
+        const std::size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const auto& children = groups[static_cast<std::size_t>(at)].children;
+        const auto child = children.find(name);
+        at = child != children.end() ? child->second : -1;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return at;
+}
+
 int FilePositions::lineOf(const std::string& where) const
 {
     if (where.empty())
         return 0;
-    const auto key = keys.find(where);
-    if (key != keys.end())
-        return key->second;
-    for (std::string path = where; !path.empty();) {
-        const auto group = groups.find(path);
-        if (group != groups.end())
-            return group->second;
-        const std::size_t slash = path.rfind('/');
-        path = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    // Down the groups that where names; at each, the rest of where may be a key of it.
+    int at = root;
+    for (std::size_t start = 0;;) {
+        const Group& group = groups[static_cast<std::size_t>(at)];
+        const auto key = group.keys.find(where.substr(start));
+        if (key != group.keys.end())
+            return key->second;
+        const std::size_t slash = where.find('/', start);
+        const auto child = group.children.find(where.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (child == group.children.end())
+            return group.line;
+        at = child->second;
+        if (slash == std::string::npos)
+            return groups[static_cast<std::size_t>(at)].line;
+        start = slash + 1;
     }
-    return 0;
+}
+
+int FilePositions::lineOfGroup(const std::string& path) const
+{
+    const int at = path.empty() ? -1 : find(path);
+    return at >= 0 ? groups[static_cast<std::size_t>(at)].line : 0;
+}
+
+int FilePositions::freeLineOf(const std::string& path, const std::string& text) const
+{
+    const int at = find(path);
+    if (at < 0)
+        return 0;
+    const auto& lines = groups[static_cast<std::size_t>(at)].freeLines;
+    const auto line = lines.find(text);
+    return line != lines.end() ? line->second : 0;
 }
 
 void Findings::setPositions(const std::string& display, std::shared_ptr<const FilePositions> filePositions)
@@ -70,17 +131,13 @@ int Findings::freeLineOf(const std::string& display, const std::string& groupPat
     const auto known = positions.find(display);
     if (known == positions.end())
         return 0;
-    const auto line = known->second->freeLines.find(groupPath + "\n" + text);
-    return line != known->second->freeLines.end() ? line->second : 0;
+    return known->second->freeLineOf(groupPath, text);
 }
 
 int Findings::lineOfGroup(const std::string& display, const std::string& path) const
 {
     const auto known = positions.find(display);
-    if (known == positions.end() || path.empty())
-        return 0;
-    const auto line = known->second->groups.find(path);
-    return line != known->second->groups.end() ? line->second : 0;
+    return known != positions.end() ? known->second->lineOfGroup(path) : 0;
 }
 
 bool Findings::follows(const Rule& rule, const Finding& finding) const
@@ -89,6 +146,13 @@ bool Findings::follows(const Rule& rule, const Finding& finding) const
     case Fold::sameFile: return finding.file == findings[static_cast<std::size_t>(rule.root)].file;
     case Fold::missingFiles: return isMissingSomething(finding.code);
     case Fold::activeMod: return activeMod == rule.key;
+    case Fold::lockedOption: {
+        const std::size_t split = rule.key.find('\n');
+        const std::string option = "/" + rule.key.substr(split + 1);
+        return finding.code == "locked-value" && activeMod == rule.key.substr(0, split) &&
+               finding.where.size() > option.size() &&
+               finding.where.compare(finding.where.size() - option.size(), option.size(), option) == 0;
+    }
     }
     return false;
 }

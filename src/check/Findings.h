@@ -29,17 +29,51 @@ struct Finding {
 // ends in ":" and each following finding comes on a line of its own, indented by two spaces.
 std::string formatFinding(const Finding& finding, bool verbose = false);
 
-// Where the groups, keys and free lines of one text file start: line numbers by group path
-// ("Group/Sub"), by key path ("Group/Sub/key"; the definition the reader keeps) and by free
-// line ("Group/Sub" + "\n" + line text; the first such line).
-struct FilePositions {
-    std::map<std::string, int> groups;
-    std::map<std::string, int> keys;
-    std::map<std::string, int> freeLines;
+// Where the groups, keys and free lines of one text file start, as a tree of group names, so
+// that recording a deeply nested file costs a step per group, key and line rather than a copy
+// of its path. Findings name places by path ("Group/Sub", "Group/Sub/key"); a lookup walks the
+// path's names.
+class FilePositions {
+public:
+    static constexpr int root = 0;
+
+    // The group called name inside group parent, made when it is new.
+    int group(int parent, const std::string& name);
+    // The line where group was last opened.
+    void setGroupLine(int group, int line) { groups[static_cast<std::size_t>(group)].line = line; }
+    int groupLine(int group) const { return groups[static_cast<std::size_t>(group)].line; }
+    const std::string& nameOf(int group) const { return groups[static_cast<std::size_t>(group)].name; }
+    // The line of the definition of key in group that the reader keeps (the last).
+    void setKeyLine(int group, const std::string& key, int line) { groups[static_cast<std::size_t>(group)].keys[key] = line; }
+    // The first line of text among the free lines of group.
+    void addFreeLine(int group, const std::string& text, int line)
+    {
+        groups[static_cast<std::size_t>(group)].freeLines.emplace(text, line);
+    }
+    // "Group/Sub" of group, the empty text for the root.
+    std::string pathOf(int group) const;
 
     // The line of where: a key path, else a group path, else the nearest enclosing group's;
     // 0 for the empty path.
     int lineOf(const std::string& where) const;
+    // The line where the group at path starts; 0 when unknown.
+    int lineOfGroup(const std::string& path) const;
+    // The line of the first free line text in the group at path; 0 when unknown.
+    int freeLineOf(const std::string& path, const std::string& text) const;
+
+private:
+    struct Group {
+        int parent = -1;
+        std::string name;
+        int line = 0;
+        std::map<std::string, int> children;
+        std::map<std::string, int> keys;
+        std::map<std::string, int> freeLines;
+    };
+    // The group at path, or -1; the empty path is the root.
+    int find(const std::string& path) const;
+
+    std::vector<Group> groups = std::vector<Group>(1);
 };
 
 // What makes later findings follow from a root finding.
@@ -47,6 +81,8 @@ enum class Fold {
     sameFile,     // every later finding about the root's file (a file that is not read as meant)
     missingFiles, // every later finding of something missing (a package that serves nothing)
     activeMod,    // every later finding while the mod named by the key is active
+    lockedOption, // every later locked-value finding about the option, while the mod is active
+                  // (key: "<mod folder>\n<option>")
 };
 
 class Findings {

@@ -66,7 +66,9 @@ bool checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::str
         findings.error(".", "", "no-game-data",
                        "neither data/locale/locales.txt nor data/misc/launcher_conf.txt is here, loose or in "
                        "data1.vdz to data4.vdz: the launcher says \"" +
-                           launcher::missingGameDataText(gameDirectory.string()) + "\" and does not start");
+                           launcher::missingGameDataText(gameDirectory.string()) +
+                           "\" and does not start; run the check in the game's folder (where velmora.exe is), or "
+                           "restore the data packages from the game's installation");
         return false;
     }
     if (firstRun) {
@@ -83,8 +85,10 @@ bool checkOneRun(const fs::path& gameDirectory, bool overrideMod, const std::str
     launcher::loadOptionsAsAtStart(&game::GameOptionManager::discardInstance);
     // Entering the mod's folder may have failed, which deactivates the mod.
     findings.setActiveMod(mods.getActiveModName());
-    if (fs::current_path() != base)
+    if (fs::current_path() != base) {
         checkOptionFiles(context);
+        checkModPackages(context);
+    }
 
     const LocaleResult locale = checkLocale(context);
     const std::set<std::string> valueTexts = checkLauncherSettings(context, locale);

@@ -11,6 +11,8 @@
 #include "locale/LocaleManager.h"
 #include "parser/StringConversion.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 namespace tarnwick::check {
@@ -132,7 +134,7 @@ std::vector<int> readLanguageList(const CheckContext& context)
     if (!list.found) {
         findings.error(list.display, "", "missing-file",
                        "the locale list is missing: no language is defined and every text is missing" +
-                           context.missingFileHint());
+                           context.missingFileHint() + "; restore data1.vdz to data4.vdz from the game's installation");
     }
     const ParserGroup& ids = list.root().getSubGroup("Ids");
     for (int k = 0; k < ids.getValueCount(); ++k) {
@@ -141,12 +143,14 @@ std::vector<int> readLanguageList(const CheckContext& context)
         int index = -1;
         if (!util::tryConvertFromString(key, index) || index < 0 || index > 15) {
             findings.error(list.display, "Ids/" + key, "bad-locale-index",
-                           "\"" + key + "\" is not a language index from 0 to 15: the list is read no further");
+                           "\"" + key + "\" is not a language index from 0 to 15: the list is read no further; number the "
+                           "languages from 0");
             break;
         }
         if (id.size() != 2) {
             findings.error(list.display, "Ids/" + key, "bad-locale-id",
-                           "\"" + id + "\" is not a two-character language id: the list is read no further");
+                           "\"" + id + "\" is not a two-character language id: the list is read no further; use a "
+                           "two-letter id such as en");
             break;
         }
         indices.push_back(index);
@@ -161,13 +165,15 @@ CheckedFile readBankConfiguration(const CheckContext& context)
     CheckedFile configuration = context.readVirtual(bankConfigurationPath);
     if (!configuration.found) {
         findings.error(configuration.display, "", "missing-file",
-                       "the bank configuration is missing: the launcher has no texts" + context.missingFileHint());
+                       "the bank configuration is missing: the launcher has no texts" + context.missingFileHint() +
+                           "; restore data1.vdz to data4.vdz from the game's installation");
         return configuration;
     }
     for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
         if (!hasSubGroup(configuration.root(), bankName(bank)))
             findings.error(configuration.display, "", "missing-bank",
-                           "no group \"" + bankName(bank) + "\": that bank has no texts");
+                           "no group \"" + bankName(bank) + "\": that bank has no texts; add the group with the "
+                           "lines of its files, as the game's configuration.txt has it");
     }
     return configuration;
 }
@@ -206,7 +212,8 @@ LanguageTexts collectKeys(const CheckContext& context, const CheckedFile& config
                 context.findings->error(configuration.display, name, "missing-bank-file",
                                         "\"" + path + "\"" +
                                             (perLanguage ? " (language " + id + ")" : std::string()) +
-                                            " does not exist or is empty",
+                                            " does not exist or is empty: its texts are missing; add the file, "
+                                            "or remove the line",
                                         context.findings->freeLineOf(configuration.display, name, line));
                 result.incompleteBanks.insert(name + "/" + id);
                 continue;
@@ -256,7 +263,7 @@ void checkReferences(const CheckContext& context, LanguageProbe& probe, const st
                 if (end == std::string::npos) {
                     context.findings->error(file, where, "unterminated-reference",
                                             "\"$(\" without \")\" in language " + id +
-                                                ": the rest of the text is shown as written");
+                                                ": the rest of the text is shown as written; add the \")\"");
                     break;
                 }
                 const std::string name = text.substr(at + 2, end - at - 2);
@@ -265,8 +272,9 @@ void checkReferences(const CheckContext& context, LanguageProbe& probe, const st
                     defined = defined || probe.hasText(other, name.c_str());
                 context.findings->error(file, where, "unresolved-reference",
                                         "\"$(" + name + ")\" stays as written in language " + id + ": " +
-                                            (defined ? std::string("it is not replaced where it stands")
-                                                     : "no bank defines \"" + name + "\"" + suggestion(name, allKeys)));
+                                            (defined ? std::string("it is not replaced where it stands; write the text out here")
+                                                     : "no bank defines \"" + name + "\"" +
+                                                           orFix(suggestion(name, allKeys), "define the key in a bank")));
             }
         }
     }
@@ -299,8 +307,55 @@ void checkLauncherTexts(const CheckContext& context, const LocaleResult& result)
                                         language.id +
                                         " lacks it: the launcher shows the key or \"(LOCALIZATION MISSING)\" "
                                         "instead" +
-                                        suggestion(key, unneededKeys(language.guiKeys)));
+                                        orFix(suggestion(key, unneededKeys(language.guiKeys)),
+                                              "add the key to a Gui file of that language"));
         }
+    }
+}
+
+// Text files below a mod's data/locale/ that no line of the bank configuration names in any
+// language: the loader never opens them. Run inside the mod's folder.
+void checkUnlistedTexts(const CheckContext& context, const CheckedFile& configuration, const LocaleResult& result)
+{
+    std::set<std::string> listed{lowerCase(localeListPath), lowerCase(bankConfigurationPath)};
+    for (int bank = 0; bank < game::GameLocaleManager::bankCount; ++bank) {
+        const ParserGroup& files = configuration.root().getSubGroup(bankName(bank));
+        for (int l = 0; l < files.getLineCount(); ++l) {
+            for (const LanguageTexts& language : result.languages)
+                listed.insert(lowerCase(substituteLocaleId(std::string(files.getLine(l)), language.id)));
+        }
+    }
+    std::error_code error;
+    std::vector<std::string> unlisted;
+    for (std::filesystem::recursive_directory_iterator it("data/locale", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string path = it->path().generic_string();
+        const std::string lowered = lowerCase(path);
+        if (!it->is_regular_file(error) || lowered.size() < 4 || lowered.compare(lowered.size() - 4, 4, ".txt") != 0)
+            continue;
+        if (listed.count(lowered) == 0)
+            unlisted.push_back(path);
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    const bool ownConfiguration = configuration.display.compare(0, 5, "mods/") == 0;
+    for (const std::string& path : unlisted) {
+        // The line that names the file in every language: its language folder becomes "$$".
+        std::string line = path;
+        const std::size_t last = path.rfind('/');
+        const std::size_t before = path.rfind('/', last - 1);
+        const std::string folder = path.substr(before + 1, last - before - 1);
+        for (const LanguageTexts& language : result.languages) {
+            if (lowerCase(folder) == lowerCase(language.id))
+                line = path.substr(0, before + 1) + "$$" + path.substr(last);
+        }
+        context.findings->warning(context.displayDiskPath(path), "", "ignored-file",
+                                  "no bank of " + configuration.display +
+                                      " lists this file, so the launcher never loads its texts: " +
+                                      (ownConfiguration ? std::string("add")
+                                                        : std::string("copy the game's data/locale/configuration.txt "
+                                                                      "into the mod's folder and add")) +
+                                      " the line \"" + line + "\" to the bank of these texts (Gui for the "
+                                      "launcher's own)");
     }
 }
 
@@ -319,6 +374,8 @@ LocaleResult checkLocale(const CheckContext& context)
         checkReferences(context, probe, result.languages.back().id, result);
     }
     checkLauncherTexts(context, result);
+    if (context.insideModFolder() && configuration.found)
+        checkUnlistedTexts(context, configuration, result);
     return result;
 }
 
@@ -341,7 +398,8 @@ void checkTranslations(const CheckContext& context, const LocaleResult& locale,
                     continue;
                 const auto [file, where] = locator.locate(bank, id, key);
                 context.findings->warning(file, where, "missing-translation",
-                                          "bank " + bank + " has this key in " + joinIds(ids) + " but not in " + id);
+                                          "bank " + bank + " has this key in " + joinIds(ids) + " but not in " + id +
+                                              ": add it to a file of that language's bank");
             }
         }
     }

@@ -1,4 +1,5 @@
-// The mods below "mods" and the active-mod file: folders that are no mod (among them mods one
+// The mods below "mods" and the active-mod file: folders that are no mod (a description that
+// is missing, too large, or gives no name in what the launcher reads of it; among them mods one
 // folder too deep), archives not unpacked, mods that share a name, and an active name that
 // names no mod, is no plain folder name, or differs from the mod's folder name in letter case.
 #include "check/Checks.h"
@@ -13,8 +14,6 @@
 #include <cctype>
 
 namespace tarnwick::check {
-
-namespace {
 
 std::string lowerCase(std::string text)
 {
@@ -47,8 +46,19 @@ void checkMods(const CheckContext& context)
     for (const filesystem::platform::DirEntry& entry : folders) {
         if (!entry.isDirectory || filesystem::StandardPackage::isSkippedName(entry.name))
             continue;
-        const CheckedFile description = context.readDisk("mods/" + entry.name + "/description.txt", true);
-        if (!description.found) {
+        // Read by the mod manager's own reader, as far as the launcher reads it.
+        const std::string path = "mods/" + entry.name + "/description.txt";
+        const game::ModManager::Description read = game::ModManager::readDescription(path);
+        const CheckedFile description = context.readBytes(path, read.bytes, read.whole, true);
+        using Outcome = game::ModManager::Description::Outcome;
+        if (read.outcome == Outcome::tooLarge) {
+            findings.error(description.display, "", "file-too-large",
+                           "the description is larger than 64 MiB (" + std::to_string(read.size / (1024 * 1024)) +
+                               " MiB): the launcher reads it as missing, so the folder \"" + entry.name +
+                               "\" is not a mod; keep the description short, with the mod's name on its first line");
+            continue;
+        }
+        if (read.outcome == Outcome::missing) {
             const auto misplaced = misplacedEntry(mods, entry.name);
             if (misplaced != nullptr && misplaced->kind == game::ModManager::MisplacedMod::Kind::nested) {
                 findings.warning(context.displayDiskPath("mods/" + entry.name), "", "mod-nested",
@@ -61,13 +71,16 @@ void checkMods(const CheckContext& context)
                                  "or move it out of mods/");
             continue;
         }
-        if (description.root().getLineCount() == 0) {
+        if (read.outcome == Outcome::noName) {
             findings.error(description.display, "", "mod-no-name",
-                           "no line gives the mod's name (the first line that is not \"key = value\"): the "
-                           "folder \"" + entry.name + "\" is not a mod");
+                           (read.whole ? std::string("no line gives the mod's name")
+                                       : "no line in its first " + std::to_string(game::ModManager::descriptionReadLimit / 1024) +
+                                             " KiB gives the mod's name, and the launcher reads no further") +
+                               " (the first line that is not \"key = value\"): the folder \"" + entry.name +
+                               "\" is not a mod; write the mod's name on the first line");
             continue;
         }
-        foldersOfName[std::string(description.root().getLine(0))].push_back(entry.name);
+        foldersOfName[read.name].push_back(entry.name);
     }
     for (const game::ModManager::MisplacedMod& misplaced : mods.getMisplacedMods()) {
         if (misplaced.kind == game::ModManager::MisplacedMod::Kind::archive)
@@ -81,7 +94,8 @@ void checkMods(const CheckContext& context)
             findings.warning(display, "", "duplicate-mod-name",
                              "mod name \"" + name + "\" is also the name of mods/" + named[0] +
                                  ": the launcher's mod list shows both with their folder names, \"" + name + " (" +
-                                 lowerCase(named[0]) + ")\" and \"" + name + " (" + lowerCase(named[i]) + ")\"",
+                                 lowerCase(named[0]) + ")\" and \"" + name + " (" + lowerCase(named[i]) +
+                                 ")\"; give each mod a name of its own",
                              findings.freeLineOf(display, "", name));
         }
     }
@@ -95,7 +109,8 @@ void checkMods(const CheckContext& context)
     // that exact name was listed.
     if (!game::ModManager::isPlainFolderName(name)) {
         findings.error(active.display, "", "active-mod-unsafe",
-                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod" +
+                       "\"" + name + "\" is not a plain folder name inside mods: the launcher runs without a mod; "
+                       "write only the mod's folder name" +
                            modFolderSuggestion(name, mods),
                        nameLine);
         return;
@@ -111,7 +126,8 @@ void checkMods(const CheckContext& context)
         return;
     }
     findings.error(active.display, "", "active-mod-missing",
-                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod" +
+                   "no installed mod has the folder \"" + name + "\": the launcher runs without a mod; write "
+                   "the folder name of an installed mod, or nothing to play without one" +
                        modFolderSuggestion(name, mods),
                    nameLine);
 }

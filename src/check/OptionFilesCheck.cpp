@@ -40,28 +40,34 @@ void checkValue(const CheckContext& context, const CheckedFile& file, const std:
     if (!convertsForType(game::optionTypeOf(&row), text, true)) {
         context.findings->error(file.display, where, "bad-value",
                                 "\"" + text + "\" is not " + typePhrase(game::optionTypeOf(&row)) + " for option " + row.name +
-                                    ": the launcher reads whatever number the text starts with, or 0");
+                                    ": the launcher reads whatever number the text starts with, or 0; write " +
+                                    typePhrase(game::optionTypeOf(&row)));
         return;
     }
     double maximum = 0;
     if (rowMaximum(row, maximum) && std::strtod(text.c_str(), nullptr) > maximum) {
         context.findings->warning(file.display, where, "out-of-range",
-                                  text + " is above the maximum " + row.maximum + " of option " + row.name);
+                                  text + " is above the maximum " + row.maximum + " of option " + row.name +
+                                      ": the game may wrap it or refuse it; use a value up to " + row.maximum);
     }
 }
 
-// Every key of group and of its sub-groups (sub-groups are never read).
+// Every key of group and of its sub-groups (sub-groups are never read), down to the reported
+// depth (deeper groups have their own finding).
 void checkNested(const CheckContext& context, const CheckedFile& file, const ParserGroup& group,
-                 const std::string& path)
+                 const std::string& path, int depth = 1)
 {
+    if (depth >= maxReportedDepth)
+        return;
     for (int s = 0; s < group.getSubGroupCount(); ++s) {
         const ParserGroup& sub = group.getSubGroup(s);
         const std::string subPath = joinPath(path, std::string(group.getSubGroupName(s)));
         for (int k = 0; k < sub.getValueCount(); ++k) {
             context.findings->warning(file.display, joinPath(subPath, std::string(sub.getValueKey(k))), "unread-key",
-                                      "options are read only from groups at the top level of the file");
+                                      "options are read only from groups at the top level of the file; move the "
+                                      "key into the group of its category");
         }
-        checkNested(context, file, sub, subPath);
+        checkNested(context, file, sub, subPath, depth + 1);
     }
 }
 
@@ -74,7 +80,7 @@ void checkOptionFile(const CheckContext& context, const std::string& path)
     for (int k = 0; k < root.getValueCount(); ++k) {
         context.findings->warning(file.display, std::string(root.getValueKey(k)), "unread-key",
                                   "a key outside every group is never read: options belong in the group of "
-                                  "their category");
+                                  "their category; move it there");
     }
     for (int g = 0; g < root.getSubGroupCount(); ++g) {
         const std::string category(root.getSubGroupName(g));
@@ -86,14 +92,14 @@ void checkOptionFile(const CheckContext& context, const std::string& path)
             if (id < 0) {
                 context.findings->error(file.display, where, "unknown-option",
                                         "no option is called \"" + key + "\": the key is never read" +
-                                            optionSuggestion(key));
+                                            orFix(optionSuggestion(key), "velmora_check --list-options lists the options"));
                 continue;
             }
             const game::OptionDefinition& row = *game::getOptionDefinition(id);
             if (category != row.category) {
                 context.findings->error(file.display, where, "wrong-category",
                                         "option " + key + " belongs in group \"" + row.category +
-                                            "\": here it is never read");
+                                            "\": here it is never read; move it there");
                 continue;
             }
             checkValue(context, file, where, row, group.getValue(key));
@@ -119,6 +125,11 @@ std::string suggestion(const std::string& name, const std::vector<std::string>& 
 {
     const std::string nearest = nearestName(name, known);
     return nearest.empty() ? std::string() : "; did you mean \"" + nearest + "\"?";
+}
+
+std::string orFix(const std::string& suggestion, const std::string& fix)
+{
+    return suggestion.empty() ? "; " + fix : suggestion;
 }
 
 std::string optionSuggestion(const std::string& name)
@@ -151,7 +162,8 @@ void checkOptionFiles(const CheckContext& context)
     if (filesystem::platform::pathExists(unread) && !filesystem::platform::isDirectory(unread))
         context.findings->warning(context.displayDiskPath(unread), "", "unread-option-file",
                                   "the launcher could not read the player's option file and kept it here before "
-                                  "saving a new one: none of its values are used");
+                                  "saving a new one: none of its values are used; take what you need from it, then "
+                                  "delete it");
 }
 
 } // namespace tarnwick::check

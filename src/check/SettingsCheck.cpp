@@ -1,10 +1,12 @@
 // The launcher configuration as the dialogs use it: missing settings, option lists that name
 // unknown or locked options or texts that do not convert, values that can never be recognised,
-// positions that overwrite or leave holes, values without texts, keys never read.
+// positions that overwrite or leave holes, values without texts, keys never read; a mod's own
+// copy, which is never read, and the mod's locks that the presets run into.
 #include "check/Checks.h"
 
 #include "check/Suggestion.h"
 
+#include "filesystem/FileAccess.h"
 #include "launcher/AdvancedDialogHandler.h"
 #include "launcher/DialogTemplates.h"
 #include "launcher/LaunchDialogHandler.h"
@@ -13,6 +15,7 @@
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 #include "options/OptionDefinition.h"
+#include "options/OptionFiles.h"
 #include "parser/StringConversion.h"
 
 
@@ -133,7 +136,7 @@ void checkShownSettingsPresent(const CheckContext& context, const CheckedFile& f
                                 std::string("setting \"") + shown.name + "\" is missing: the " + shown.dialog +
                                     " dialog shows " + (shown.comboBox ? "an empty list" : "an unchecked box") +
                                     " and choosing in it changes nothing" +
-                                    (nearest.empty() ? std::string()
+                                    (nearest.empty() ? std::string("; add the setting to the file")
                                                      : "; the file has a setting \"" + nearest +
                                                            "\" that no dialog shows: did you mean \"" + shown.name +
                                                            "\"?"),
@@ -150,7 +153,8 @@ void checkValueEntry(const CheckContext& context, const CheckedFile& file, const
         int position = 0;
         if (!util::tryConvertFromString(text, position)) {
             findings.error(file.display, where, "bad-position",
-                           "\"" + text + "\" is not an integer: the value is appended in name order");
+                           "\"" + text + "\" is not an integer: the value is appended in name order; write a "
+                           "whole number");
         }
         return;
     }
@@ -159,14 +163,14 @@ void checkValueEntry(const CheckContext& context, const CheckedFile& file, const
         findings.error(file.display, where, "unknown-option",
                        "no option is called \"" + key +
                            "\": choosing the value skips it, and the value is never shown as current" +
-                           optionSuggestion(key));
+                           orFix(optionSuggestion(key), "velmora_check --list-options lists the options"));
         return;
     }
     const game::OptionType type = game::optionTypeOf(game::getOptionDefinition(id));
     if (!convertsForType(type, text, false)) {
         findings.error(file.display, where, "bad-value",
                        "\"" + text + "\" is not " + typePhrase(type) + ": choosing the value sets " +
-                           game::OptionValue::parse(type, text).format());
+                           game::OptionValue::parse(type, text).format() + "; write " + typePhrase(type));
         return;
     }
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
@@ -175,12 +179,67 @@ void checkValueEntry(const CheckContext& context, const CheckedFile& file, const
         return;
     if (options.valuesMatch({{key, text}})) {
         findings.warning(file.display, where, "locked-value",
-                         "option " + key + " is locked to this value, so this entry changes nothing");
+                         "option " + key + " is locked to this value, so this entry changes nothing; remove it");
     } else {
         findings.error(file.display, where, "locked-value",
                        "option " + key +
                            " is locked (read-only) to another value: choosing the value cannot set it, and the "
-                           "value is never shown as current");
+                           "value is never shown as current; remove the entry or the lock");
+    }
+}
+
+// Locks that the active mod's own locked file sets on options that the presets set: the cause
+// comes first, at the mod's line, and the presets' locked-value findings follow from it.
+void reportModLocks(const CheckContext& context, const CheckedFile& file, const launcher::LauncherSettings& settings)
+{
+    const std::string& mod = game::getModManager().getActiveModName();
+    const std::string lockFile = context.displayName(game::lockedOptionsFile);
+    const std::string modFolder = "mods/" + mod + "/";
+    if (mod.empty() || lockFile.compare(0, modFolder.size(), modFolder) != 0)
+        return;
+    struct Use {
+        int values = 0;
+        int otherValues = 0;
+    };
+    std::map<std::string, Use> uses; // by locked option
+    game::GameOptionManager& options = game::GameOptionManager::getInstance();
+    const ParserGroup& root = file.root();
+    for (int s = 0; s < root.getSubGroupCount(); ++s) {
+        const LauncherSetting* loaded = settings.find(std::string(root.getSubGroupName(s)));
+        if (loaded != nullptr && loaded->isLocked())
+            continue; // shown disabled: nothing in it can be chosen
+        const ParserGroup& setting = root.getSubGroup(s);
+        for (int v = 0; v < setting.getSubGroupCount(); ++v) {
+            const ParserGroup& value = setting.getSubGroup(v);
+            for (int k = 0; k < value.getValueCount(); ++k) {
+                const std::string key(value.getValueKey(k));
+                const int id = game::findOptionId(key);
+                const game::GameOption* option = id >= 0 ? options.getOption(id) : nullptr;
+                if (option == nullptr || !option->isReadOnly())
+                    continue;
+                Use& use = uses[key];
+                ++use.values;
+                if (!options.valuesMatch({{key, value.getValue(key)}}))
+                    ++use.otherValues;
+            }
+        }
+    }
+    for (const auto& [name, use] : uses) {
+        const game::OptionDefinition& row = *game::getOptionDefinition(game::findOptionId(name));
+        const std::string where = std::string(row.category) + "/" + name;
+        const std::string presets = "the mod locks option " + name + "; in " + file.display +
+                                    " (which a mod cannot change) " + std::to_string(use.values) +
+                                    (use.values == 1 ? " value" : " values") + " of the presets set it";
+        const int root = use.otherValues > 0
+                             ? context.findings->error(lockFile, where, "locked-by-mod",
+                                                       presets + ", " + std::to_string(use.otherValues) +
+                                                           " to another value: those can never be chosen or shown "
+                                                           "as current; remove the lock here if they should work")
+                             : context.findings->warning(lockFile, where, "locked-by-mod",
+                                                         presets + " to the locked value, so those entries change "
+                                                                   "nothing; remove the lock here if players should "
+                                                                   "choose it");
+        context.findings->foldInto(root, Fold::lockedOption, mod + "\n" + name);
     }
 }
 
@@ -202,21 +261,27 @@ void checkValueEntries(const CheckContext& context, const CheckedFile& file, con
 void checkPositions(const CheckContext& context, const CheckedFile& file, const std::string& settingName,
                     const ParserGroup& setting, const LauncherSetting& loaded)
 {
+    std::set<std::string> kept;
+    std::vector<std::size_t> holes;
+    loaded.forEachEntry([&](std::size_t position, const std::string& name, const game::OptionValueList&) {
+        if (name.empty())
+            holes.push_back(position);
+        else
+            kept.insert(name);
+        return true;
+    });
     for (int v = 0; v < setting.getSubGroupCount(); ++v) {
         const std::string valueName(setting.getSubGroupName(v));
-        bool kept = false;
-        for (std::size_t p = 0; p < loaded.size(); ++p)
-            kept = kept || loaded.getName(p) == valueName;
-        if (!kept) {
+        if (kept.count(valueName) == 0) {
             context.findings->error(file.display, settingName + "/" + valueName, "position-overwrite",
-                                    "another value's _POSITION takes this value's place, so it is never offered");
+                                    "another value's _POSITION takes this value's place, so it is never offered; "
+                                    "give each value a _POSITION of its own");
         }
     }
-    for (std::size_t p = 0; p < loaded.size(); ++p) {
-        if (loaded.getName(p).empty()) {
-            context.findings->warning(file.display, settingName, "position-hole",
-                                      "no value has _POSITION " + std::to_string(p) + ": the positions leave a hole");
-        }
+    for (const std::size_t position : holes) {
+        context.findings->warning(file.display, settingName, "position-hole",
+                                  "no value has _POSITION " + std::to_string(position) +
+                                      ": the positions leave a hole; number the values without gaps");
     }
 }
 
@@ -224,16 +289,23 @@ void checkPositions(const CheckContext& context, const CheckedFile& file, const 
 void checkShadowedValues(const CheckContext& context, const CheckedFile& file, const std::string& settingName,
                          const LauncherSetting& loaded)
 {
-    for (std::size_t later = 0; later < loaded.size(); ++later) {
-        if (loaded.getName(later).empty() || !canMatch(loaded.getList(later)))
+    // The named values in position order, gathered in one walk.
+    std::vector<std::pair<const std::string*, const game::OptionValueList*>> values;
+    loaded.forEachEntry([&values](std::size_t, const std::string& name, const game::OptionValueList& list) {
+        if (!name.empty())
+            values.emplace_back(&name, &list);
+        return true;
+    });
+    for (std::size_t later = 0; later < values.size(); ++later) {
+        if (!canMatch(*values[later].second))
             continue;
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if (loaded.getName(earlier).empty() || !alwaysMatchesWith(loaded.getList(earlier), loaded.getList(later)))
+            if (!alwaysMatchesWith(*values[earlier].second, *values[later].second))
                 continue;
-            context.findings->error(file.display, settingName + "/" + loaded.getName(later), "shadowed-value",
-                                    "value \"" + loaded.getName(earlier) +
+            context.findings->error(file.display, settingName + "/" + *values[later].first, "shadowed-value",
+                                    "value \"" + *values[earlier].first +
                                         "\" comes first and matches whenever this one does, so this value is never "
-                                        "shown as current");
+                                        "shown as current; place this value before it");
             break;
         }
     }
@@ -263,7 +335,8 @@ std::set<std::string> checkValueTexts(const CheckContext& context, const Checked
                 context.findings->error(file.display, std::string(shown.name) + "/" + valueName, "missing-text",
                                         "no text in the Gui bank for " + joinNames(missing) +
                                             ": the value is not listed in that language" +
-                                            suggestion(valueName, keysOfFirstMissing));
+                                            orFix(suggestion(valueName, keysOfFirstMissing),
+                                                  "add the key to a Gui file of each of them"));
             }
         }
     }
@@ -280,16 +353,31 @@ std::set<std::string> checkLauncherSettings(const CheckContext& context, const L
                               "unchecked boxes";
         if (game::getModManager().getActiveModIndex() >= 0)
             message += "; while a mod is active only the loose file in the game directory is read, "
-                       "not a copy inside the data packages";
+                       "not a copy inside the data packages: copy the file out of the packages into the game "
+                       "directory's data/misc/";
+        else
+            message += "; restore data1.vdz to data4.vdz from the game's installation";
         context.findings->error(file.display, "", "missing-file", message);
         return {};
+    }
+
+    // A mod's own copy, when the launcher reads the game directory's file instead.
+    const std::string ownCopy = launcher::LauncherSettings::configurationPath;
+    if (context.insideModFolder() && launcher::LauncherSettings::getConfigurationPath() != ownCopy &&
+        filesystem::platform::pathExists(ownCopy)) {
+        context.findings->warning(context.displayDiskPath(ownCopy), "", "ignored-file",
+                                  "the launcher never reads a mod's launcher_conf.txt: the dialogs' settings come "
+                                  "from the game directory's data/misc/launcher_conf.txt, which a mod cannot change; "
+                                  "delete this copy, and set the mod's defaults and locks in its "
+                                  "data/misc/default_game_options.txt and data/misc/locked_game_options.txt instead");
     }
 
     // The launcher's own reading marks the keys it uses; the rest are reported.
     launcher::LauncherSettings settings;
     settings.loadFrom(file.root());
-    context.reportUnreadKeys(file, ": only keys inside a value's group are option values");
+    context.reportUnreadKeys(file, ": only keys inside a value's group are option values; move it into one, or delete it");
     checkShownSettingsPresent(context, file, settings);
+    reportModLocks(context, file, settings);
 
     const ParserGroup& root = file.root();
     for (int s = 0; s < root.getSubGroupCount(); ++s) {

@@ -142,11 +142,12 @@ bool LaunchDialogHandler::isLanguageInEffect(const std::string& value) const
     if (language == nullptr)
         return true;
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    for (std::size_t i = 0; i < language->size(); ++i) {
-        if (language->getName(i) == value && !options.valuesMatch(language->getList(i)))
-            return false;
-    }
-    return true;
+    bool inEffect = true;
+    language->forEachEntry([&](std::size_t, const std::string& name, const game::OptionValueList& list) {
+        inEffect = name != value || options.valuesMatch(list);
+        return inEffect;
+    });
+    return inEffect;
 }
 
 void LaunchDialogHandler::changeLanguage(DialogHandle dialog)

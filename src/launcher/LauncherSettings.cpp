@@ -8,7 +8,6 @@
 #include "options/GameOptionManager.h"
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
-#include <iterator>
 
 namespace tarnwick::launcher {
 
@@ -33,67 +32,61 @@ void LauncherSetting::addValue(const std::string& name, const game::OptionValueL
     lists[index] = list;
 }
 
-const std::string& LauncherSetting::getName(std::size_t index) const
-{
-    return index < names.size() ? names[index] : farValue(index - names.size()).first;
-}
-
-const game::OptionValueList& LauncherSetting::getList(std::size_t index) const
-{
-    return index < lists.size() ? lists[index] : farValue(index - lists.size()).second;
-}
-
-const LauncherSetting::Entry& LauncherSetting::farValue(std::size_t index) const
-{
-    return std::next(farValues.begin(), static_cast<std::ptrdiff_t>(index))->second;
-}
-
 std::vector<std::string> LauncherSetting::getValueNames() const
 {
     std::vector<std::string> result;
-    for (std::size_t i = 0; i < size(); ++i) {
-        if (!getName(i).empty())
-            result.push_back(getName(i));
-    }
+    forEachEntry([&result](std::size_t, const std::string& name, const game::OptionValueList&) {
+        if (!name.empty())
+            result.push_back(name);
+        return true;
+    });
     return result;
 }
 
 std::string LauncherSetting::getCurrentValue() const
 {
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    for (std::size_t i = 0; i < size(); ++i) {
-        if (!getName(i).empty() && options.valuesMatch(getList(i)))
-            return getName(i);
-    }
-    return std::string();
+    std::string current;
+    forEachEntry([&](std::size_t, const std::string& name, const game::OptionValueList& list) {
+        if (name.empty() || !options.valuesMatch(list))
+            return true;
+        current = name;
+        return false;
+    });
+    return current;
 }
 
 void LauncherSetting::setCurrentValue(const std::string& name) const
 {
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
-    for (std::size_t i = 0; i < size(); ++i) {
-        if (getName(i) == name)
-            options.applyValues(getList(i));
-    }
+    forEachEntry([&](std::size_t, const std::string& entryName, const game::OptionValueList& list) {
+        if (entryName == name)
+            options.applyValues(list);
+        return true;
+    });
 }
 
 bool LauncherSetting::isLocked() const
 {
     game::GameOptionManager& options = game::GameOptionManager::getInstance();
     bool namesAnOption = false;
-    for (std::size_t i = 0; i < size(); ++i) {
-        if (getName(i).empty())
-            continue;
-        for (const game::OptionValueList::Entry& pair : getList(i)) {
+    bool free = false;
+    forEachEntry([&](std::size_t, const std::string& name, const game::OptionValueList& list) {
+        if (name.empty())
+            return true;
+        for (const game::OptionValueList::Entry& pair : list) {
             const game::GameOption* option = options.getOption(pair.first);
             if (option == nullptr)
                 continue;
-            if (!option->isReadOnly())
+            if (!option->isReadOnly()) {
+                free = true;
                 return false;
+            }
             namesAnOption = true;
         }
-    }
-    return namesAnOption;
+        return true;
+    });
+    return namesAnOption && !free;
 }
 
 std::string LauncherSettings::getConfigurationPath()

@@ -2,9 +2,8 @@
 // list of named values, each value a list of game option values. Answers which values a
 // setting offers, which value matches the options now, and applies a value.
 // Cost of reading: linear in the file's bytes (the text reader), plus a logarithmic map
-// insertion per setting and per value placed beyond maxPosition. Walking a setting's values by
-// index costs, for those placed beyond maxPosition, a step per earlier such value (quadratic in
-// their number); the values up to maxPosition cost one step each.
+// insertion per setting and per value placed beyond maxPosition. Walking a setting's values in
+// order (forEachEntry, and every query below) costs one step per value, wherever it is placed.
 #pragma once
 
 #include "options/OptionValueList.h"
@@ -49,16 +48,26 @@ public:
     // name is read-only: no value can change anything. Names without an option are left out.
     bool isLocked() const;
 
-    // The entries in position order: the lists (holes included), then the far values. index
-    // must be below size().
+    // The number of entries: the lists (holes included) and the far values.
     std::size_t size() const { return names.size() + farValues.size(); }
-    const std::string& getName(std::size_t index) const;
-    const game::OptionValueList& getList(std::size_t index) const;
+    // Calls visit(index, name, list) for every entry in position order (the lists, holes
+    // included, then the far values) until visit returns false; a step per entry.
+    template <typename Visit>
+    void forEachEntry(Visit visit) const
+    {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!visit(i, names[i], lists[i]))
+                return;
+        }
+        std::size_t index = names.size();
+        for (const auto& far : farValues) {
+            if (!visit(index++, far.second.first, far.second.second))
+                return;
+        }
+    }
 
 private:
     using Entry = std::pair<std::string, game::OptionValueList>;
-    // Far value number index (0 for the lowest position).
-    const Entry& farValue(std::size_t index) const;
 
     std::vector<std::string> names;
     std::vector<game::OptionValueList> lists;

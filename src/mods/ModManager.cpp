@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <set>
@@ -44,7 +45,7 @@ namespace {
 
 // Reading a description stops once its first free line is known; a first free line that is
 // not known within this many bytes gives no mod, as a description without one does.
-constexpr int kDescriptionReadLimit = 64 * 1024;
+constexpr int kDescriptionReadLimit = ModManager::descriptionReadLimit;
 // The first piece read of a description; each further piece doubles what has been read.
 constexpr int kDescriptionFirstRead = 4 * 1024;
 
@@ -80,8 +81,10 @@ bool firstFreeLine(const std::string& bytes, bool complete, bool final, std::str
 // The first free line of a file's top level, or false when the file (missing, empty, larger
 // than the size limit of text files, or without free lines) has none. Only as much of the file
 // is read as the line needs, in pieces growing from 4 KiB up to 64 KiB; beyond that the file
-// counts as having none. bytesRead grows by the bytes read.
-bool readFirstFreeLine(const std::string& path, std::string& line, std::uint64_t& bytesRead)
+// counts as having none. bytesRead grows by the bytes read. kept, when given, receives the bytes
+// read, and whole whether they are the whole file.
+bool readFirstFreeLine(const std::string& path, std::string& line, std::uint64_t& bytesRead,
+                       std::string* kept = nullptr, bool* whole = nullptr)
 {
     fs::InputStream stream = fs::limitTextFileSize(fs::createInputFileStream(path), path);
     if (stream.isEof())
@@ -97,10 +100,14 @@ bool readFirstFreeLine(const std::string& path, std::string& line, std::uint64_t
         bytesRead += static_cast<std::uint64_t>(target) - before;
         const bool complete = target == size;
         const bool final = complete || target == kDescriptionReadLimit;
-        if (firstFreeLine(bytes, complete, final, line))
-            return true;
-        if (final)
-            return false;
+        const bool found = firstFreeLine(bytes, complete, final, line);
+        if (found || final) {
+            if (whole != nullptr)
+                *whole = complete;
+            if (kept != nullptr)
+                *kept = std::move(bytes);
+            return found;
+        }
         wanted = target * 2;
     }
 }
@@ -360,6 +367,29 @@ bool ModManager::readDisplayName(const std::string& path, std::string& name)
     } catch (const std::exception&) {
         return false; // out of memory: no name, as for a description that cannot be read
     }
+}
+
+ModManager::Description ModManager::readDescription(const std::string& path)
+{
+    Description description;
+    std::uint64_t bytesRead = 0;
+    if (readFirstFreeLine(path, description.name, bytesRead, &description.bytes, &description.whole)) {
+        description.outcome = Description::Outcome::named;
+        return description;
+    }
+    description.name.clear();
+    if (!description.bytes.empty()) {
+        description.outcome = Description::Outcome::noName;
+        return description;
+    }
+    // Nothing read: no file, an empty one, or one the size limit refused.
+    if (std::FILE* file = fs::platform::openForReading(path)) {
+        description.size = fs::platform::measureFile(file);
+        std::fclose(file);
+    }
+    description.outcome = description.size > fs::maxTextFileSize ? Description::Outcome::tooLarge
+                                                                 : Description::Outcome::missing;
+    return description;
 }
 
 const ModManager::ScanWork& ModManager::getScanWork() const

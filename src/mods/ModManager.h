@@ -85,6 +85,30 @@ public:
     // that must agree with the scan.
     static bool readDisplayName(const std::string& path, std::string& name);
 
+    // The bytes of a description that the scan reads at most.
+    static constexpr int descriptionReadLimit = 64 * 1024;
+    // What the scan makes of one description file, and why it gives no name.
+    struct Description {
+        enum class Outcome {
+            named,    // name holds the display name
+            missing,  // no such file, or an empty one
+            tooLarge, // larger than the size limit of text files: read as missing
+            noName,   // read, but no free line within what the scan reads
+        };
+        Outcome outcome = Outcome::missing;
+        std::string name;
+        // The bytes the scan read, from the start of the file; whole: that is all of it.
+        std::string bytes;
+        bool whole = false;
+        // The size of a file that is too large.
+        std::int64_t size = 0;
+    };
+    // Reads the description at path exactly as the scan does (the same pieces, up to
+    // descriptionReadLimit bytes), keeping what it read; only when that gives nothing does it
+    // ask the file's size, to tell a file too large from a missing one. For tools that must
+    // agree with the scan and say why a folder is no mod.
+    static Description readDescription(const std::string& path);
+
     // The work of the last scan, for tests of its cost: name comparisons while matching the
     // listing's spellings, and bytes read from descriptions.
     struct ScanWork {
