@@ -22,6 +22,8 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+namespace {
+
 // The misplaced mod that the mod manager's scan found under this folder name, or null.
 const game::ModManager::MisplacedMod* misplacedEntry(const game::ModManager& mods, const std::string& folder)
 {

@@ -458,7 +458,8 @@ const std::vector<BrokenGame>& brokenGames()
         {"ActiveModNameEndingInADotInAnotherLetterCase",
          {{"mods/mymod/description.txt", "My Mod\n"}, {"mods/active.txt", "MyMod.\n"}},
          {"mods/active.txt:1: error: active-mod-unsafe: \"MyMod.\" is not a plain folder name inside mods: the "
-          "launcher runs without a mod; did you mean \"mymod\"?; the installed mods' folders: mymod"}},
+          "launcher runs without a mod; write only the mod's folder name; did you mean \"mymod\"?; the installed "
+          "mods' folders: mymod"}},
         // The launcher takes the name for the mod's folder; checked by default: without a mod and
         // with the mod, which checks clean.
         {"ActiveModInAnotherLetterCase",
@@ -547,24 +548,28 @@ const std::vector<BrokenGame>& brokenGames()
          {{"mods/longnight/description.txt", "The Long Night\n"}, {"mods/irontrial/description.txt", "Iron Trial\n"},
           {"mods/active.txt", "The Long Night\n"}},
          {"mods/active.txt:1: error: active-mod-missing: no installed mod has the folder \"The Long Night\": the "
-          "launcher runs without a mod; did you mean \"longnight\" (\"The Long Night\" is the mod's name, shown in "
+          "launcher runs without a mod; write the folder name of an installed mod, or nothing to play without one; "
+          "did you mean \"longnight\" (\"The Long Night\" is the mod's name, shown in "
           "the launcher; its folder is wanted here)?; the installed mods' folders: irontrial, longnight"}},
         {"ActiveModNameMisspelt",
          {{"mods/longnight/description.txt", "The Long Night\n"}, {"mods/irontrial/description.txt", "Iron Trial\n"},
           {"mods/active.txt", "longnigth\n"}},
          {"mods/active.txt:1: error: active-mod-missing: no installed mod has the folder \"longnigth\": the launcher "
-          "runs without a mod; did you mean \"longnight\"?; the installed mods' folders: irontrial, longnight"}},
+          "runs without a mod; write the folder name of an installed mod, or nothing to play without one; did you "
+          "mean \"longnight\"?; the installed mods' folders: irontrial, longnight"}},
         {"ActiveModNamedByItsPath",
          {{"mods/longnight/description.txt", "The Long Night\n"}, {"mods/irontrial/description.txt", "Iron Trial\n"},
           {"mods/active.txt", "mods/longnight\n"}},
          {"mods/active.txt:1: error: active-mod-unsafe: \"mods/longnight\" is not a plain folder name inside mods: the "
-          "launcher runs without a mod; did you mean \"longnight\" (the folder name alone, without a path)?; the "
+          "launcher runs without a mod; write only the mod's folder name; did you mean \"longnight\" (the folder "
+          "name alone, without a path)?; the "
           "installed mods' folders: irontrial, longnight"}},
         {"ModChosenInAnotherLetterCase",
          {{"mods/hard/description.txt", "Hard\n"},
           {"mods/hard/data/misc/locked_game_options.txt", "Game\n{\n   friendly_fire = yes\n}\n"}},
          {"mods/hard/data/misc/locked_game_options.txt:3:Game/friendly_fire: error: bad-value: \"yes\" is not a bool "
-          "(0 or 1) for option friendly_fire: the launcher reads whatever number the text starts with, or 0"},
+          "(0 or 1) for option friendly_fire: the launcher reads whatever number the text starts with, or 0; write a "
+          "bool (0 or 1)"},
          CheckRequest::Mods::one,
          "HARD"},
     };
