@@ -16,10 +16,11 @@
 //      && build/release/bench/bench_startup_bench [--runs N] [--idle-seconds S] [--games DIR]
 // --games sets where the two game directories are prepared (default: beside this program);
 // --prepare DIR only prepares them there and exits (the Wine start-up script uses that).
+#include "HeadlessBackend.h"
+#include "ProcessReset.h"
+
 #include "filesystem/FilePackageManager.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
-#include "launcher/headless/HeadlessProcess.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 

@@ -303,7 +303,8 @@ protected:
 
 TEST_F(Win32Windows, TopLevelWindowHasTheClassCaptionFixedStyleAndClientSize)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Velmora \xE2\x80\x93 Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Velmora \xE2\x80\x93 Test"));
     HWND window = windows.getTopLevelWindow();
     EXPECT_EQ(FindWindowW(L"editor window", nullptr), window);
     wchar_t caption[64] = {};
@@ -320,7 +321,8 @@ TEST_F(Win32Windows, TopLevelWindowHasTheClassCaptionFixedStyleAndClientSize)
 
 TEST_F(Win32Windows, DialogIsCreatedHiddenAndReportsInitShowAndHide)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
@@ -351,7 +353,8 @@ TEST_F(Win32Windows, DialogIsCreatedHiddenAndReportsInitShowAndHide)
 
 TEST_F(Win32Windows, FitToDialogMakesTheDialogTheClientAreaAndCentresTheWindow)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     const int width = dialog->getWidth();
@@ -372,7 +375,8 @@ TEST_F(Win32Windows, FitToDialogMakesTheDialogTheClientAreaAndCentresTheWindow)
 
 TEST_F(Win32Windows, ResizedDialogIsAnchoredBackToTheParentsClientArea)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(advancedDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
@@ -395,7 +399,8 @@ TEST_F(Win32Windows, ResizedDialogIsAnchoredBackToTheParentsClientArea)
 
 TEST_F(Win32Windows, CancelCommandNeverEndsTheModelessDialogAndBecomesTheCancelButtonWithoutControl2)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
@@ -429,7 +434,8 @@ TEST_F(Win32Windows, CancelCommandNeverEndsTheModelessDialogAndBecomesTheCancelB
 
 TEST_F(Win32Windows, ShownDialogTakesTheFocusOnItsDefaultButtonAndAHiddenOneGivesItUp)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     RecordingHandler other;
     std::unique_ptr<IDlgWindow> launch = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     std::unique_ptr<IDlgWindow> advanced = windows.createDialog(advancedDialogTemplateId, anchorBoth, other);
@@ -464,7 +470,8 @@ TEST_F(Win32Windows, ShownDialogTakesTheFocusOnItsDefaultButtonAndAHiddenOneGive
 
 TEST_F(Win32Windows, TheLoopGivesAFocusThatFellOffADisabledControlBackToTheShownDialog)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> launch = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(launch, nullptr);
     HWND launchWindow = static_cast<HWND>(launch->getHandle());
@@ -484,7 +491,8 @@ TEST_F(Win32Windows, TheLoopGivesAFocusThatFellOffADisabledControlBackToTheShown
 
 TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     for (const DialogTemplate* table : templates()) {
         SCOPED_TRACE("template " + std::to_string(table->id));
         std::unique_ptr<IDlgWindow> dialog = windows.createDialog(table->id, anchorBoth, handler);
@@ -502,7 +510,8 @@ TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)
 
 TEST_F(Win32Windows, ComboOperationsKeepOrderMatchPrefixesWithoutCaseAndCarryItemData)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     DialogHandle d = dialog->getHandle();
@@ -558,7 +567,8 @@ TEST_F(Win32Windows, ComboOperationsKeepOrderMatchPrefixesWithoutCaseAndCarryIte
 
 TEST_F(Win32Windows, CheckBoxesAndTextsAndAbsentControls)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     DialogHandle d = dialog->getHandle();
@@ -594,7 +604,8 @@ TEST_F(Win32Windows, CheckBoxesAndTextsAndAbsentControls)
 
 TEST_F(Win32Windows, MessageLoopEndsOnTheQuitRequestOfTheDestroyedWindow)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     HWND window = windows.getTopLevelWindow();
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(windows.run(), 0);
@@ -623,7 +634,7 @@ TEST_F(Win32Windows, APreparedWindowIsDiscardedUnseenOrShownAsTheSameWindow)
 
     ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
     HWND prepared = windows.getTopLevelWindow();
-    ASSERT_TRUE(windows.createTopLevelWindow("Shown \xE2\x80\x93 Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Shown \xE2\x80\x93 Test"));
     EXPECT_EQ(windows.getTopLevelWindow(), prepared);
     EXPECT_TRUE(IsWindowVisible(prepared));
     wchar_t caption[64] = {};
@@ -644,7 +655,8 @@ TEST_F(Win32Windows, APreparedWindowIsDiscardedUnseenOrShownAsTheSameWindow)
 
 TEST_F(Win32Windows, ErrorBoxStaysOpenWhileAQuitRequestIsPendingAndTheRequestSurvives)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Quit Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Quit Test"));
     const DWORD process = GetCurrentProcessId();
     std::atomic<bool> seen{false};
     // Answers the box from another thread, as a player would, once it has been open a while.
@@ -716,7 +728,8 @@ TEST(Win32ControlsLocking, DisabledControlsKeepTheirStateLoseTheFocusAndCarryThe
     win32::Win32WindowSystem windows;
     win32::Win32ControlBackend controls;
     RecordingHandler handler;
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     dialog->show();

@@ -1,11 +1,11 @@
 // The launcher's arguments on the headless back end: which forms are understood, "-play" doing
 // what Play does without ever making a window (and not while Shift is held), and "-help".
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/CommandLine.h"
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 

@@ -3,7 +3,8 @@
 #include "LauncherTestSupport.h"
 
 #include "launcher/DlgHandlerImpl.h"
-#include "launcher/headless/HeadlessWindows.h"
+#include "launcher/headless/HeadlessControls.h"
+#include "launcher/headless/HeadlessWindowSystem.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 

@@ -1,10 +1,10 @@
 // The keyboard side of the launcher on the headless back end: which dialog is shown and which
 // control holds the focus as the dialogs switch, and Enter and Esc as the dialog manager turns
 // them into commands of the shown dialog, reaching the same handlers as the buttons.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 
 #include <gtest/gtest.h>

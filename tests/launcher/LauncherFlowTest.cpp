@@ -1,11 +1,11 @@
 // The whole launcher on the headless back end in a game directory of its own: start-up, the
 // launch and advanced dialogs as a player uses them, the programs started and the option files
 // written.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"

@@ -1,9 +1,9 @@
 // Pieces shared by the launcher tests: implements LauncherTestSupport.h.
 #include "LauncherTestSupport.h"
+#include "ProcessReset.h"
 
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/StandardPackage.h"
-#include "launcher/headless/HeadlessProcess.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 #include "parser/Parser.h"

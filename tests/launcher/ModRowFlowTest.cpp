@@ -1,10 +1,10 @@
 // The launch dialog's lists that restart the launcher (language and mod) as a player confirms a
 // choice with the mouse or the keyboard, the mod row and the editor buttons, and which option
 // file each save writes with and without a mod.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 

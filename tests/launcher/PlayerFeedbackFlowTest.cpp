@@ -1,10 +1,10 @@
 // What the launcher tells the player on the headless back end: controls that the game or the
 // active mod locks are shown disabled with a hint, an option file that cannot be saved before
 // Launch gives a warning, and a launcher started outside a game directory says so and ends.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"

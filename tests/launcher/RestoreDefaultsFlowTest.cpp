@@ -1,10 +1,10 @@
 // The advanced dialog's button that restores the default settings: the question asked first,
 // what Yes and No change, which files the defaults come from, and what both dialogs show.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/GuiText.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
