@@ -2,9 +2,9 @@
 // that cannot be decompressed, and member names that differ only in letter case.
 #include "check/Checks.h"
 
-#include "filesystem/ZipFileIo.h"
-#include "filesystem/ZipIndex.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipFileIo.h"
+#include "filesystem/zip/ZipIndex.h"
+#include "filesystem/zip/ZipPackage.h"
 
 #include <minizip/unzip.h>
 
