@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 
 #include "filesystem/Streams.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipPackage.h"
 #include "launcher/GuiText.h"
 #include "launcher/LauncherApp.h"
 #include "locale/GameLocaleManager.h"

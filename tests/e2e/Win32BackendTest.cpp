@@ -1,7 +1,10 @@
 // The Win32 back end in-process, on the launcher's own resources: the dialog templates against
 // the control tables the headless back end uses, the other resources, the top-level window and
 // dialogs (creation, show/hide notifications, cancel, anchoring, fitting), the control
-// operations on real controls, the error box with a quit request pending, and the shell.
+// operations on real controls (the contract cases shared with the headless back end), the error
+// box with a quit request pending, and the shell.
+#include "ControlContract.h"
+
 #include "launcher/DialogTemplates.h"
 #include "launcher/win32/Win32Controls.h"
 #include "launcher/win32/Win32Shell.h"
@@ -516,46 +519,7 @@ TEST_F(Win32Windows, ComboOperationsKeepOrderMatchPrefixesWithoutCaseAndCarryIte
     ASSERT_NE(dialog, nullptr);
     DialogHandle d = dialog->getHandle();
     const int combo = 1013;
-
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), comboError);
-    EXPECT_EQ(controls.comboAdd(d, combo, "Zeta"), 0);
-    EXPECT_EQ(controls.comboAdd(d, combo, "High Quality"), 1);
-    EXPECT_EQ(controls.comboAdd(d, combo, "Low"), 2);
-    EXPECT_EQ(controls.comboGetCount(d, combo), 3);
-    EXPECT_EQ(controls.comboGetItemData(d, combo, 1), 0u);
-
-    struct Find {
-        const char* text;
-        int index;
-    };
-    for (const Find& find : {Find{"high", 1}, Find{"HIGH QUALITY", 1}, Find{"h", 1}, Find{"low", 2},
-                             Find{"quality", comboError}, Find{"High Quality Plus", comboError}}) {
-        EXPECT_EQ(controls.comboFindPrefix(d, combo, find.text), find.index) << find.text;
-    }
-
-    EXPECT_EQ(controls.comboSelectPrefix(d, combo, "lo"), 2);
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), 2);
-    EXPECT_EQ(controls.comboSelectPrefix(d, combo, "nothing"), comboError);
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), 2); // unchanged
-    EXPECT_EQ(controls.comboGetText(d, combo, 2), "Low");
-    EXPECT_EQ(controls.comboGetText(d, combo, 7), "");
-
-    EXPECT_TRUE(controls.comboSetItemData(d, combo, 1, 42));
-    EXPECT_EQ(controls.comboGetItemData(d, combo, 1), 42u);
-    EXPECT_FALSE(controls.comboSetItemData(d, combo, 9, 1));
-    EXPECT_EQ(controls.comboGetItemData(d, combo, 9), itemDataError);
-
-    EXPECT_EQ(controls.comboSetCurrent(d, combo, 0), 0);
-    EXPECT_EQ(controls.comboGetText(d, combo, controls.comboGetCurrent(d, combo)), "Zeta");
-
-    // An entry longer than the 255-byte read buffer is cut, never written past it.
-    const std::string longEntry(400, 'w');
-    const int longIndex = controls.comboAdd(d, combo, longEntry);
-    EXPECT_EQ(controls.comboGetText(d, combo, longIndex), std::string(255, 'w'));
-
-    controls.comboReset(d, combo);
-    EXPECT_EQ(controls.comboGetCount(d, combo), 0);
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), comboError);
+    controlcontract::checkComboBox(controls, d);
 
     // UTF-8 texts reach the control as UTF-16.
     controls.comboAdd(d, combo, "Fran\xC3\xA7" "ais");
@@ -587,17 +551,8 @@ TEST_F(Win32Windows, CheckBoxesAndTextsAndAbsentControls)
     EXPECT_EQ(controls.getControlText(d, 1034), "Language");
 
     // Ids the template lacks: setters reach nothing, queries answer 0, "" and unchecked.
-    const int absent = 1028;
-    controls.comboAdd(d, absent, "x");
-    controls.setCheckState(d, 1029, CheckState::checked);
-    controls.setControlText(d, 1057, "x");
-    EXPECT_EQ(controls.comboGetCurrent(d, absent), 0);
-    EXPECT_EQ(controls.comboGetCount(d, absent), 0);
-    EXPECT_EQ(controls.comboGetItemData(d, absent, 0), 0u);
-    EXPECT_EQ(controls.comboGetText(d, absent, 0), "");
-    EXPECT_EQ(controls.getCheckState(d, 1029), CheckState::unchecked);
-    EXPECT_EQ(controls.getControlText(d, 1057), "");
-    controls.setFocus(d, absent);
+    controlcontract::checkAbsentControls(controls, d);
+    controls.setFocus(d, controlcontract::absentId);
     controls.setFocus(d, 1);
     EXPECT_EQ(GetFocus(), GetDlgItem(static_cast<HWND>(d), 1));
 }
