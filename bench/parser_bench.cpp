@@ -5,6 +5,8 @@
 // parse in a fresh process of this program, read and destruction timed. Also the memory the
 // tree holds beyond the input: the bytes in use (malloc's own count, and memory mapped outside
 // the heap) after the read minus those before it, per byte of input.
+#include "Median.h"
+
 #include "filesystem/Streams.h"
 #include "parser/Parser.h"
 
@@ -137,12 +139,6 @@ double heapBytesInUse()
     }
     const double dataBytes = static_cast<double>(pages[5]) * static_cast<double>(::sysconf(_SC_PAGESIZE));
     return inUse + (dataBytes - heapFromSystem);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double threadSeconds()

@@ -16,10 +16,12 @@
 //      && build/release/bench/bench_startup_bench [--runs N] [--idle-seconds S] [--games DIR]
 // --games sets where the two game directories are prepared (default: beside this program);
 // --prepare DIR only prepares them there and exits (the Wine start-up script uses that).
+#include "HeadlessBackend.h"
+#include "Median.h"
+#include "ProcessReset.h"
+
 #include "filesystem/FilePackageManager.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
-#include "launcher/headless/HeadlessProcess.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 
@@ -63,15 +65,6 @@ double cpuMilliseconds(clockid_t clock)
     timespec now{};
     ::clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // ---------------------------------------------------------------------------------------------

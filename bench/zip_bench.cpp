@@ -9,7 +9,7 @@
 // indexes a large archive on a thread of its own, and the index phase waits for it), which
 // other processes on a busy machine disturb far less than elapsed time; elapsed times are
 // printed beside them.
-// The index phase is reported twice: as it always was (each build allocates afresh, so page
+// The index phase is reported twice: with fresh memory (each build allocates afresh, so page
 // faults on new memory weigh on both sides) and, after every other phase, with memory reused
 // (the allocator keeps freed memory, and each build follows the destruction of the previous
 // one, so both sides write into warm pages).
@@ -18,7 +18,9 @@
 //      && build/release/bench/bench_zip_bench [--runs N] [--keep DIR]
 // --runs sets the runs per phase (at least 5, default 7); --keep writes the archives into DIR
 // and leaves them there instead of using a temporary folder.
-#include "filesystem/ZipPackage.h"
+#include "Median.h"
+
+#include "filesystem/zip/ZipPackage.h"
 
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -426,13 +428,6 @@ Sample measure(const std::function<void()>& work)
     work();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return {wall, processCpuMilliseconds() - cpuStart};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Times {

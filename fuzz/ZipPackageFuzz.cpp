@@ -3,8 +3,8 @@
 // indexed member must be found again under its key and stream its indexed size; listings and
 // load ordering run over the index; a stream must stay readable after its package is gone.
 #include "filesystem/FileList.h"
-#include "filesystem/ZipDirectory.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipDirectory.h"
+#include "filesystem/zip/ZipPackage.h"
 
 #include "FuzzSupport.h"
 #include "ZipWalkCompare.h"

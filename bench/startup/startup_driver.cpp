@@ -10,6 +10,8 @@
 // own directory). The second form starts the launcher, prints "visible" once its
 // dialog is up and keeps it running for that many seconds, so that the caller can measure
 // its processor time from outside (Wine reports no times of other processes).
+#include "../Median.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -104,15 +106,6 @@ void finish(Started& started)
     CloseHandle(started.info.hThread);
     CloseHandle(started.info.hProcess);
     started.info = PROCESS_INFORMATION{};
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::wstring widen(const char* text)

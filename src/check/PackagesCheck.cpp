@@ -3,9 +3,9 @@
 // inside a mod's folder, which the launcher never opens.
 #include "check/Checks.h"
 
-#include "filesystem/ZipFileIo.h"
-#include "filesystem/ZipIndex.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipFileIo.h"
+#include "filesystem/zip/ZipIndex.h"
+#include "filesystem/zip/ZipPackage.h"
 
 #include <minizip/unzip.h>
 

@@ -3,7 +3,7 @@
 
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/StandardPackage.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipPackage.h"
 #include "mods/ModManager.h"
 #include "options/GameConfigs.h"
 #include "options/GameOption.h"

@@ -1,6 +1,6 @@
 // The window seam: the top-level window, the modeless dialogs built from templates 102 and 107,
 // the message box and the message loop. Implemented by the Win32 back end (win32/: the window
-// class "editor window", DlgWindow with its DlgData record and dialogProc, GetMessageA loop)
+// class "editor window", DlgWindow with its DlgData record and dialogProc, GetMessageW loop)
 // and by the headless back end (headless/: in-memory windows and a queue of posted messages).
 #pragma once
 
@@ -40,17 +40,16 @@ class IWindowSystem {
 public:
     virtual ~IWindowSystem() = default;
 
-    // Creates and shows the top-level window: caption (UTF-8), icon resource id, maximised or
+    // Gives the window made by prepareTopLevelWindow its caption (UTF-8) and shows it (maximised
+    // when prepared so); it gets the keyboard focus. Its destruction (closing it) posts a quit
+    // request with exit code 0. Returns false when no window has been prepared.
+    virtual bool createTopLevelWindow(const std::string& caption) = 0;
+    // Creates the top-level window hidden and without a caption: icon resource id, maximised or
     // normal, fixed style (caption, system menu, minimize box) or standard overlapped, requested
-    // client size centred on the screen; it gets the keyboard focus. Its destruction (closing it)
-    // posts a quit request with exit code 0. Returns false when the window cannot be created.
-    // A window made by prepareTopLevelWindow is not made again: it gets the caption and is shown.
-    virtual bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
-                                      bool fixedStyle, int width, int height) = 0;
-    // Creates the top-level window hidden and without a caption (the same icon, frame style and
-    // size as createTopLevelWindow), so that a start-up can build its windows while its data is
-    // still being read; createTopLevelWindow later captions and shows it, and
-    // discardTopLevelWindow ends it unseen. Returns false when the window cannot be created.
+    // client size centred on the screen; so that a start-up can build its windows while its
+    // data is still being read. createTopLevelWindow later captions and shows it, and
+    // discardTopLevelWindow ends it unseen. A window already made is not made again. Returns
+    // false when the window cannot be created.
     virtual bool prepareTopLevelWindow(int iconId, bool maximise, bool fixedStyle, int width, int height) = 0;
     // Destroys a prepared window that was never shown, without a quit request, together with
     // its dialogs (whose IDlgWindow objects must be released first). Message boxes are then

@@ -103,8 +103,7 @@ void LauncherWindow::show()
     if (launchDialog) {
         backend.windows.fitToDialog(launchDialog->getWidth(), launchDialog->getHeight());
     }
-    backend.windows.createTopLevelWindow(caption, launcherIconId, false, true, requestedClientWidth,
-                                         requestedClientHeight);
+    backend.windows.createTopLevelWindow(caption);
     if (launchDialog) {
         launchDialog->show();
         launchDialog->focusFirstControl();

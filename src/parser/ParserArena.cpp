@@ -1,7 +1,7 @@
 // The memory of a parser tree: the arenas and the process-wide cache of their blocks.
 #include "parser/ParserArena.h"
 
-#include "filesystem/ZipIndexMemory.h"
+#include "filesystem/zip/ZipIndexMemory.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,14 +1,14 @@
 // Checks of the demo game directory on the headless launcher: every file it reads is used
 // without unused keys or missing texts, its settings agree with its option files and the option
 // table, and its languages, mods and packages behave as docs/formats.md describes.
+#include "HeadlessBackend.h"
+#include "ProcessReset.h"
 #include "TestSupport.h"
 
 #include "filesystem/Streams.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipPackage.h"
 #include "launcher/GuiText.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
-#include "launcher/headless/HeadlessProcess.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameOption.h"

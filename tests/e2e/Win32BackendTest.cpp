@@ -1,7 +1,10 @@
 // The Win32 back end in-process, on the launcher's own resources: the dialog templates against
 // the control tables the headless back end uses, the other resources, the top-level window and
 // dialogs (creation, show/hide notifications, cancel, anchoring, fitting), the control
-// operations on real controls, the error box with a quit request pending, and the shell.
+// operations on real controls (the contract cases shared with the headless back end), the error
+// box with a quit request pending, and the shell.
+#include "ControlContract.h"
+
 #include "launcher/DialogTemplates.h"
 #include "launcher/win32/Win32Controls.h"
 #include "launcher/win32/Win32Shell.h"
@@ -304,7 +307,8 @@ protected:
 
 TEST_F(Win32Windows, TopLevelWindowHasTheClassCaptionFixedStyleAndClientSize)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Velmora \xE2\x80\x93 Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Velmora \xE2\x80\x93 Test"));
     HWND window = windows.getTopLevelWindow();
     EXPECT_EQ(FindWindowW(L"editor window", nullptr), window);
     wchar_t caption[64] = {};
@@ -321,7 +325,8 @@ TEST_F(Win32Windows, TopLevelWindowHasTheClassCaptionFixedStyleAndClientSize)
 
 TEST_F(Win32Windows, DialogIsCreatedHiddenAndReportsInitShowAndHide)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
@@ -352,7 +357,8 @@ TEST_F(Win32Windows, DialogIsCreatedHiddenAndReportsInitShowAndHide)
 
 TEST_F(Win32Windows, FitToDialogMakesTheDialogTheClientAreaAndCentresTheWindow)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     const int width = dialog->getWidth();
@@ -373,7 +379,8 @@ TEST_F(Win32Windows, FitToDialogMakesTheDialogTheClientAreaAndCentresTheWindow)
 
 TEST_F(Win32Windows, ResizedDialogIsAnchoredBackToTheParentsClientArea)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(advancedDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
@@ -396,7 +403,8 @@ TEST_F(Win32Windows, ResizedDialogIsAnchoredBackToTheParentsClientArea)
 
 TEST_F(Win32Windows, CancelCommandNeverEndsTheModelessDialogAndBecomesTheCancelButtonWithoutControl2)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     HWND hwnd = static_cast<HWND>(dialog->getHandle());
@@ -430,7 +438,8 @@ TEST_F(Win32Windows, CancelCommandNeverEndsTheModelessDialogAndBecomesTheCancelB
 
 TEST_F(Win32Windows, ShownDialogTakesTheFocusOnItsDefaultButtonAndAHiddenOneGivesItUp)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     RecordingHandler other;
     std::unique_ptr<IDlgWindow> launch = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     std::unique_ptr<IDlgWindow> advanced = windows.createDialog(advancedDialogTemplateId, anchorBoth, other);
@@ -465,7 +474,8 @@ TEST_F(Win32Windows, ShownDialogTakesTheFocusOnItsDefaultButtonAndAHiddenOneGive
 
 TEST_F(Win32Windows, TheLoopGivesAFocusThatFellOffADisabledControlBackToTheShownDialog)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> launch = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(launch, nullptr);
     HWND launchWindow = static_cast<HWND>(launch->getHandle());
@@ -485,7 +495,8 @@ TEST_F(Win32Windows, TheLoopGivesAFocusThatFellOffADisabledControlBackToTheShown
 
 TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     for (const DialogTemplate* table : templates()) {
         SCOPED_TRACE("template " + std::to_string(table->id));
         std::unique_ptr<IDlgWindow> dialog = windows.createDialog(table->id, anchorBoth, handler);
@@ -503,51 +514,13 @@ TEST_F(Win32Windows, ControlKindsMatchTheTablesAndAbsentIdsReachNothing)
 
 TEST_F(Win32Windows, ComboOperationsKeepOrderMatchPrefixesWithoutCaseAndCarryItemData)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     DialogHandle d = dialog->getHandle();
     const int combo = 1013;
-
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), comboError);
-    EXPECT_EQ(controls.comboAdd(d, combo, "Zeta"), 0);
-    EXPECT_EQ(controls.comboAdd(d, combo, "High Quality"), 1);
-    EXPECT_EQ(controls.comboAdd(d, combo, "Low"), 2);
-    EXPECT_EQ(controls.comboGetCount(d, combo), 3);
-    EXPECT_EQ(controls.comboGetItemData(d, combo, 1), 0u);
-
-    struct Find {
-        const char* text;
-        int index;
-    };
-    for (const Find& find : {Find{"high", 1}, Find{"HIGH QUALITY", 1}, Find{"h", 1}, Find{"low", 2},
-                             Find{"quality", comboError}, Find{"High Quality Plus", comboError}}) {
-        EXPECT_EQ(controls.comboFindPrefix(d, combo, find.text), find.index) << find.text;
-    }
-
-    EXPECT_EQ(controls.comboSelectPrefix(d, combo, "lo"), 2);
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), 2);
-    EXPECT_EQ(controls.comboSelectPrefix(d, combo, "nothing"), comboError);
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), 2); // unchanged
-    EXPECT_EQ(controls.comboGetText(d, combo, 2), "Low");
-    EXPECT_EQ(controls.comboGetText(d, combo, 7), "");
-
-    EXPECT_TRUE(controls.comboSetItemData(d, combo, 1, 42));
-    EXPECT_EQ(controls.comboGetItemData(d, combo, 1), 42u);
-    EXPECT_FALSE(controls.comboSetItemData(d, combo, 9, 1));
-    EXPECT_EQ(controls.comboGetItemData(d, combo, 9), itemDataError);
-
-    EXPECT_EQ(controls.comboSetCurrent(d, combo, 0), 0);
-    EXPECT_EQ(controls.comboGetText(d, combo, controls.comboGetCurrent(d, combo)), "Zeta");
-
-    // An entry longer than the 255-byte read buffer is cut, never written past it.
-    const std::string longEntry(400, 'w');
-    const int longIndex = controls.comboAdd(d, combo, longEntry);
-    EXPECT_EQ(controls.comboGetText(d, combo, longIndex), std::string(255, 'w'));
-
-    controls.comboReset(d, combo);
-    EXPECT_EQ(controls.comboGetCount(d, combo), 0);
-    EXPECT_EQ(controls.comboGetCurrent(d, combo), comboError);
+    controlcontract::checkComboBox(controls, d);
 
     // UTF-8 texts reach the control as UTF-16.
     controls.comboAdd(d, combo, "Fran\xC3\xA7" "ais");
@@ -559,7 +532,8 @@ TEST_F(Win32Windows, ComboOperationsKeepOrderMatchPrefixesWithoutCaseAndCarryIte
 
 TEST_F(Win32Windows, CheckBoxesAndTextsAndAbsentControls)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     DialogHandle d = dialog->getHandle();
@@ -578,24 +552,16 @@ TEST_F(Win32Windows, CheckBoxesAndTextsAndAbsentControls)
     EXPECT_EQ(controls.getControlText(d, 1034), "Language");
 
     // Ids the template lacks: setters reach nothing, queries answer 0, "" and unchecked.
-    const int absent = 1028;
-    controls.comboAdd(d, absent, "x");
-    controls.setCheckState(d, 1029, CheckState::checked);
-    controls.setControlText(d, 1057, "x");
-    EXPECT_EQ(controls.comboGetCurrent(d, absent), 0);
-    EXPECT_EQ(controls.comboGetCount(d, absent), 0);
-    EXPECT_EQ(controls.comboGetItemData(d, absent, 0), 0u);
-    EXPECT_EQ(controls.comboGetText(d, absent, 0), "");
-    EXPECT_EQ(controls.getCheckState(d, 1029), CheckState::unchecked);
-    EXPECT_EQ(controls.getControlText(d, 1057), "");
-    controls.setFocus(d, absent);
+    controlcontract::checkAbsentControls(controls, d);
+    controls.setFocus(d, controlcontract::absentId);
     controls.setFocus(d, 1);
     EXPECT_EQ(GetFocus(), GetDlgItem(static_cast<HWND>(d), 1));
 }
 
 TEST_F(Win32Windows, MessageLoopEndsOnTheQuitRequestOfTheDestroyedWindow)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     HWND window = windows.getTopLevelWindow();
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(windows.run(), 0);
@@ -624,7 +590,7 @@ TEST_F(Win32Windows, APreparedWindowIsDiscardedUnseenOrShownAsTheSameWindow)
 
     ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
     HWND prepared = windows.getTopLevelWindow();
-    ASSERT_TRUE(windows.createTopLevelWindow("Shown \xE2\x80\x93 Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Shown \xE2\x80\x93 Test"));
     EXPECT_EQ(windows.getTopLevelWindow(), prepared);
     EXPECT_TRUE(IsWindowVisible(prepared));
     wchar_t caption[64] = {};
@@ -645,7 +611,8 @@ TEST_F(Win32Windows, APreparedWindowIsDiscardedUnseenOrShownAsTheSameWindow)
 
 TEST_F(Win32Windows, ErrorBoxStaysOpenWhileAQuitRequestIsPendingAndTheRequestSurvives)
 {
-    ASSERT_TRUE(windows.createTopLevelWindow("Quit Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Quit Test"));
     const DWORD process = GetCurrentProcessId();
     std::atomic<bool> seen{false};
     // Answers the box from another thread, as a player would, once it has been open a while.
@@ -717,7 +684,8 @@ TEST(Win32ControlsLocking, DisabledControlsKeepTheirStateLoseTheFocusAndCarryThe
     win32::Win32WindowSystem windows;
     win32::Win32ControlBackend controls;
     RecordingHandler handler;
-    ASSERT_TRUE(windows.createTopLevelWindow("Test", launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.prepareTopLevelWindow(launcherIconId, false, true, 410, 345));
+    ASSERT_TRUE(windows.createTopLevelWindow("Test"));
     std::unique_ptr<IDlgWindow> dialog = windows.createDialog(launchDialogTemplateId, anchorBoth, handler);
     ASSERT_NE(dialog, nullptr);
     dialog->show();

@@ -2,7 +2,7 @@
 // archive member whose directory claims that size, reads as missing with an error line that
 // names it; the size is known before anything is read or inflated.
 #include "filesystem/TextFileLimit.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipPackage.h"
 
 #include "support/Logger.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 // The zip member index against an ordered map of normalised names: lookups, replacement of
 // equal keys, key order, growth past its size hint, and staged inserts.
-#include "filesystem/ZipIndex.h"
+#include "filesystem/zip/ZipIndex.h"
 
 #include <gtest/gtest.h>
 

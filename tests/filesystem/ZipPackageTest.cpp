@@ -2,8 +2,8 @@
 // sorting, a ZIP64 archive of 100,000 members, damaged archives, archives indexed in the
 // background, and the direct directory walk against the reader's walk on every archive here.
 #include "filesystem/FilePackageManager.h"
-#include "filesystem/ZipDirectory.h"
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipDirectory.h"
+#include "filesystem/zip/ZipPackage.h"
 
 #include "support/Logger.h"
 #include "TestSupport.h"

@@ -2,8 +2,8 @@
 // package's direct walk (see ZipWalkCompare.h).
 #include "ZipWalkCompare.h"
 
-#include "filesystem/ZipDirectory.h"
-#include "filesystem/ZipFileIo.h"
+#include "filesystem/zip/ZipDirectory.h"
+#include "filesystem/zip/ZipFileIo.h"
 
 #include <algorithm>
 #include <cstdint>

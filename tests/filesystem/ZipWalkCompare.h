@@ -1,9 +1,9 @@
 // Test support: the reader's own member-by-member walk over an archive's central directory,
-// the reference that the package's direct walk (filesystem/ZipDirectory.h) must equal member
+// the reference that the package's direct walk (filesystem/zip/ZipDirectory.h) must equal member
 // for member, and the comparison of the two. Used by the zip tests and the zip fuzz target.
 #pragma once
 
-#include "filesystem/ZipIndex.h"
+#include "filesystem/zip/ZipIndex.h"
 
 #include <minizip/unzip.h>
 

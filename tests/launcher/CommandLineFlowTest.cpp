@@ -1,12 +1,12 @@
 // The launcher's arguments on the headless back end: which forms are understood, "-play" doing
 // what Play does without ever making a window (and not while Shift is held), and "-help".
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/CommandLine.h"
 #include "launcher/GameStart.h"
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "support/WindowsCommandLine.h"
@@ -114,43 +114,17 @@ TEST(LauncherArgumentsTest, HelpWinsAndShiftKeepsTheDialog)
     EXPECT_EQ(chooseStartMode(both, false), StartMode::help);
 }
 
-class CommandLineFlowTest : public ::testing::Test {
+class CommandLineFlowTest : public FlowTest {
 protected:
-    void TearDown() override
-    {
-        game::GameOptionManager::setFileReplacer(nullptr);
-        app.reset();
-        resetProcessState();
-    }
-
-    void startLauncher(const std::vector<std::string>& arguments)
-    {
-        fs::current_path(dir.path());
-        game::getModManager().reinitialize();
-        app = std::make_unique<LauncherApp>(backend.get(), arguments);
-    }
-
-    void exitProcess()
-    {
-        app.reset();
-        game::GameOptionManager::destroyInstance();
-    }
-
     // No window and no dialog was ever made.
     void expectNoWindow()
     {
-        EXPECT_FALSE(backend.getWindows().getTopLevelWindow().created);
-        EXPECT_EQ(backend.dialog(102), nullptr);
-        EXPECT_EQ(backend.dialog(107), nullptr);
+        EXPECT_FALSE(backend->getWindows().getTopLevelWindow().created);
+        EXPECT_EQ(backend->dialog(102), nullptr);
+        EXPECT_EQ(backend->dialog(107), nullptr);
     }
 
-    const std::vector<ShellStart>& starts() { return backend.getShell().getStarts(); }
-    const std::vector<headless::HeadlessMessageBox>& boxes() { return backend.getWindows().getMessageBoxes(); }
-    fs::path base() const { return dir.path(); }
-
-    testsupport::ScratchDir dir;
-    headless::HeadlessBackend backend;
-    std::unique_ptr<LauncherApp> app;
+    const std::vector<headless::HeadlessMessageBox>& boxes() { return backend->getWindows().getMessageBoxes(); }
 };
 
 TEST_F(CommandLineFlowTest, PlayWithoutModStartsTheGameWithoutAWindow)
@@ -201,14 +175,14 @@ TEST_F(CommandLineFlowTest, PlayWithAModPassesTheModAndTheLanguagesAndSavesInThe
 TEST_F(CommandLineFlowTest, ShiftHeldShowsTheDialogInstead)
 {
     writeGameDirectory(base(), languagesDe);
-    backend.getShell().setShiftKeyDown(true);
+    backend->getShell().setShiftKeyDown(true);
     startLauncher({"/play"});
 
     EXPECT_EQ(app->getStartMode(), StartMode::dialog);
-    EXPECT_TRUE(backend.getWindows().getTopLevelWindow().created);
-    ASSERT_NE(backend.dialog(102), nullptr);
-    EXPECT_TRUE(backend.dialog(102)->isVisible());
-    EXPECT_EQ(backend.getWindows().run(), -1) << "the loop waits for the player";
+    EXPECT_TRUE(backend->getWindows().getTopLevelWindow().created);
+    ASSERT_NE(backend->dialog(102), nullptr);
+    EXPECT_TRUE(backend->dialog(102)->isVisible());
+    EXPECT_EQ(backend->getWindows().run(), -1) << "the loop waits for the player";
     EXPECT_TRUE(starts().empty());
 }
 
@@ -218,7 +192,7 @@ TEST_F(CommandLineFlowTest, PlayReportsAGameThatCannotStartAndASaveThatFails)
     writeMod(base(), "mymod", "My Mod");
     writeLocale(base() / "mods/mymod");
     writeActiveMod(base(), "mymod");
-    backend.getShell().failStartsOf("velmora.exe");
+    backend->getShell().failStartsOf("velmora.exe");
     startLauncher({"-play"});
     // The mod's option file does not exist yet, so the save has bytes to write, and fails.
     fs::remove(base() / "mods/mymod/config/options.txt");

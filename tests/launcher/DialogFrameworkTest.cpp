@@ -1,9 +1,11 @@
 // The dialog framework: the headless controls' Win32 semantics and the shared control
 // operations of the dialog handlers (combo boxes plain and localized, check boxes, captions).
+#include "ControlContract.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/DlgHandlerImpl.h"
-#include "launcher/headless/HeadlessWindows.h"
+#include "launcher/headless/HeadlessControls.h"
+#include "launcher/headless/HeadlessWindowSystem.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 
@@ -71,51 +73,16 @@ protected:
 
 TEST_F(DialogFrameworkTest, HeadlessComboBoxesBehaveLikeWin32DropDownLists)
 {
-    EXPECT_EQ(controls.comboGetCurrent(handle, 1013), comboError);
-    EXPECT_EQ(controls.comboGetItemData(handle, 1013, comboError), itemDataError);
-    EXPECT_EQ(controls.comboFindPrefix(handle, 1013, ""), comboError);
-    EXPECT_EQ(controls.comboAdd(handle, 1013, "Zeta"), 0);
-    EXPECT_EQ(controls.comboAdd(handle, 1013, "alpha beta"), 1);
-    EXPECT_EQ(controls.comboAdd(handle, 1013, "\xC3\x84rger"), 2);
-    EXPECT_EQ(entries(1013), (Strings{"Zeta", "alpha beta", "\xC3\x84rger"})) << "insertion order, no sorting";
-
-    const struct {
-        const char* prefix;
-        int found;
-    } finds[] = {{"ALPHA", 1}, {"alpha beta", 1}, {"alpha beta gamma", comboError}, {"zet", 0},
-                 {"beta", comboError}, {"\xC3\xA4R", 2}, {"", comboError}};
-    for (const auto& f : finds)
-        EXPECT_EQ(controls.comboFindPrefix(handle, 1013, f.prefix), f.found) << f.prefix;
-
-    EXPECT_EQ(controls.comboSelectPrefix(handle, 1013, "AL"), 1);
-    EXPECT_EQ(controls.comboSelectPrefix(handle, 1013, "nothing"), comboError);
-    EXPECT_EQ(controls.comboGetCurrent(handle, 1013), 1) << "a failed select keeps the selection";
-    EXPECT_TRUE(controls.comboSetItemData(handle, 1013, 1, 77));
-    EXPECT_FALSE(controls.comboSetItemData(handle, 1013, 3, 77));
-    EXPECT_EQ(controls.comboGetItemData(handle, 1013, 1), 77u);
-    EXPECT_EQ(controls.comboGetItemData(handle, 1013, 0), 0u);
-    EXPECT_EQ(controls.comboGetText(handle, 1013, 5), "");
-    controls.comboReset(handle, 1013);
-    EXPECT_EQ(controls.comboGetCount(handle, 1013), 0);
-    EXPECT_EQ(controls.comboGetCurrent(handle, 1013), comboError);
+    controlcontract::checkComboBox(controls, handle);
+    // Texts are read back as the UTF-8 bytes stored; letters beyond ASCII fold too.
+    controls.comboAdd(handle, 1013, "\xC3\x84rger");
+    EXPECT_EQ(entries(1013), (Strings{"\xC3\x84rger"}));
+    EXPECT_EQ(controls.comboFindPrefix(handle, 1013, "\xC3\xA4R"), 0);
 }
 
 TEST_F(DialogFrameworkTest, IdsTheDialogLacksReachNoControl)
 {
-    // 1028 is not in the template; 1025 is a check box, which ignores combo messages.
-    for (int id : {1028, 1025}) {
-        EXPECT_EQ(controls.comboAdd(handle, id, "x"), 0) << id;
-        EXPECT_EQ(controls.comboGetCurrent(handle, id), 0) << id;
-        EXPECT_EQ(controls.comboGetItemData(handle, id, 0), 0u) << id;
-        EXPECT_EQ(controls.comboGetCount(handle, id), 0) << id;
-    }
-    EXPECT_EQ(controls.getControlKind(handle, 1028), ControlKind::none);
-    EXPECT_EQ(controls.getControlKind(handle, 1025), ControlKind::autoCheckBox);
-    controls.setCheckState(handle, 1029, CheckState::checked);
-    EXPECT_EQ(controls.getCheckState(handle, 1029), CheckState::unchecked);
-    controls.setControlText(handle, 1053, "text");
-    EXPECT_EQ(controls.getControlText(handle, 1053), "");
-    EXPECT_EQ(controls.getControlKind(nullptr, 1), ControlKind::none);
+    controlcontract::checkAbsentControls(controls, handle);
     int stranger = 0;
     EXPECT_EQ(controls.getControlKind(&stranger, 1), ControlKind::none);
 }

@@ -3,7 +3,8 @@
 #include "LauncherTestSupport.h"
 
 #include "launcher/DisplayModes.h"
-#include "launcher/headless/HeadlessWindows.h"
+#include "launcher/headless/HeadlessControls.h"
+#include "launcher/headless/HeadlessWindowSystem.h"
 #include "options/GameOptionManager.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The whole launcher on the headless back end in a game directory of its own: start-up, the
 // launch and advanced dialogs as a player uses them, the programs started and the option files
 // written.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/GameStart.h"
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "locale/GameLocaleManager.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
@@ -27,40 +27,12 @@ constexpr int advanced = 107;
 
 const std::string languagesEn = "Locale\n{\n   menu_language = 0\n   speech_language = 0\n   subtitle_language = 0\n}\n";
 
-class LauncherFlowTest : public ::testing::Test {
+class LauncherFlowTest : public FlowTest {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        resetProcessState();
-    }
-
-    // Runs the start-up sequence in the game directory, as a new process would.
-    void startLauncher()
-    {
-        fs::current_path(dir.path());
-        game::getModManager().reinitialize();
-        app = std::make_unique<LauncherApp>(backend.get());
-    }
-
-    // What process exit does after the loop has ended: the window goes, then the option
-    // manager is destroyed and saves into the directory current then.
-    void exitProcess()
-    {
-        app.reset();
-        game::GameOptionManager::destroyInstance();
-    }
-
     bool isCurrentDirectory(const fs::path& expected) const { return fs::equivalent(fs::current_path(), expected); }
 
-    const std::vector<ShellStart>& starts() { return backend.getShell().getStarts(); }
-    bool quitPosted() { return backend.getWindows().isQuitPosted(); }
-    fs::path base() const { return dir.path(); }
+    bool quitPosted() { return backend->getWindows().isQuitPosted(); }
     fs::path baseOptions() const { return dir.path() / "config/options.txt"; }
-
-    testsupport::ScratchDir dir;
-    headless::HeadlessBackend backend;
-    std::unique_ptr<LauncherApp> app;
 };
 
 TEST_F(LauncherFlowTest, StartUpShowsTheLaunchDialogFilledFromTheOptions)
@@ -68,32 +40,32 @@ TEST_F(LauncherFlowTest, StartUpShowsTheLaunchDialogFilledFromTheOptions)
     writeGameDirectory(base(), languagesEn);
     startLauncher();
 
-    const headless::HeadlessTopLevelWindow& window = backend.getWindows().getTopLevelWindow();
+    const headless::HeadlessTopLevelWindow& window = backend->getWindows().getTopLevelWindow();
     EXPECT_EQ(window.caption, "Test Launcher");
     EXPECT_EQ(window.iconId, 114);
     EXPECT_TRUE(window.fixedStyle);
     EXPECT_FALSE(window.maximised);
-    ASSERT_NE(backend.dialog(launch), nullptr);
-    ASSERT_NE(backend.dialog(advanced), nullptr);
-    EXPECT_TRUE(backend.dialog(launch)->isVisible());
-    EXPECT_FALSE(backend.dialog(advanced)->isVisible());
+    ASSERT_NE(backend->dialog(launch), nullptr);
+    ASSERT_NE(backend->dialog(advanced), nullptr);
+    EXPECT_TRUE(backend->dialog(launch)->isVisible());
+    EXPECT_FALSE(backend->dialog(advanced)->isVisible());
     // The window was fitted to the launch dialog.
-    EXPECT_EQ(window.clientWidth, backend.dialog(launch)->getWidth());
-    EXPECT_EQ(window.clientHeight, backend.dialog(launch)->getHeight());
-    EXPECT_EQ(backend.getWindows().getFocusDialog(), backend.dialog(launch)->handle());
-    EXPECT_EQ(backend.getWindows().getFocusControl(), 1);
+    EXPECT_EQ(window.clientWidth, backend->dialog(launch)->getWidth());
+    EXPECT_EQ(window.clientHeight, backend->dialog(launch)->getHeight());
+    EXPECT_EQ(backend->getWindows().getFocusDialog(), backend->dialog(launch)->handle());
+    EXPECT_EQ(backend->getWindows().getFocusControl(), 1);
 
-    EXPECT_EQ(backend.comboEntries(launch, 1013), (std::vector<std::string>{"English", "Deutsch", "Mixed"}));
-    EXPECT_EQ(backend.comboSelection(launch, 1013), "English");
-    EXPECT_EQ(backend.comboSelection(launch, 1018), "800x600");
-    EXPECT_EQ(backend.comboEntries(launch, 1018).front(), "640x480");
+    EXPECT_EQ(backend->comboEntries(launch, 1013), (std::vector<std::string>{"English", "Deutsch", "Mixed"}));
+    EXPECT_EQ(backend->comboSelection(launch, 1013), "English");
+    EXPECT_EQ(backend->comboSelection(launch, 1018), "800x600");
+    EXPECT_EQ(backend->comboEntries(launch, 1018).front(), "640x480");
     // texture_detail_level 50 matches neither detail level.
-    EXPECT_EQ(backend.comboEntries(launch, 1019), (std::vector<std::string>{"Low", "High"}));
-    EXPECT_EQ(backend.comboSelection(launch, 1019), "");
-    EXPECT_EQ(backend.control(launch, 1025)->check, CheckState::unchecked);
-    EXPECT_EQ(backend.control(launch, 1)->text, "EN launcher_launch");
-    EXPECT_EQ(backend.control(launch, 3)->text, "EN launcher_update");
-    EXPECT_EQ(backend.getWindows().run(), -1) << "nothing asked the loop to end";
+    EXPECT_EQ(backend->comboEntries(launch, 1019), (std::vector<std::string>{"Low", "High"}));
+    EXPECT_EQ(backend->comboSelection(launch, 1019), "");
+    EXPECT_EQ(backend->control(launch, 1025)->check, CheckState::unchecked);
+    EXPECT_EQ(backend->control(launch, 1)->text, "EN launcher_launch");
+    EXPECT_EQ(backend->control(launch, 3)->text, "EN launcher_update");
+    EXPECT_EQ(backend->getWindows().run(), -1) << "nothing asked the loop to end";
 }
 
 // The speech and subtitle texts wait until the window is up and the loop has nothing else to
@@ -106,8 +78,8 @@ TEST_F(LauncherFlowTest, SpeechAndSubtitleTextsAreReadOnceTheLoopIsIdle)
     EXPECT_TRUE(texts->hasUnstartedBanks());
 
     bool idleAfterAction = false;
-    backend.getWindows().post([&] { idleAfterAction = texts->hasUnstartedBanks(); });
-    EXPECT_EQ(backend.getWindows().run(), -1);
+    backend->getWindows().post([&] { idleAfterAction = texts->hasUnstartedBanks(); });
+    EXPECT_EQ(backend->getWindows().run(), -1);
     EXPECT_TRUE(idleAfterAction) << "a queued action runs before the loop counts as idle";
     EXPECT_FALSE(texts->hasUnstartedBanks());
     texts->finishLoading();
@@ -122,18 +94,18 @@ TEST_F(LauncherFlowTest, LaunchWithoutModStartsTheGameWithoutArguments)
 {
     writeGameDirectory(base(), "Locale\n{\n   menu_language = 1\n   speech_language = 1\n   subtitle_language = 1\n}\n");
     startLauncher();
-    EXPECT_EQ(backend.getWindows().getTopLevelWindow().caption, "Test-Starter");
-    ASSERT_TRUE(backend.selectComboText(launch, 1018, "1024x768"));
-    ASSERT_TRUE(backend.click(launch, 1025)); // vertical sync on
+    EXPECT_EQ(backend->getWindows().getTopLevelWindow().caption, "Test-Starter");
+    ASSERT_TRUE(backend->selectComboText(launch, 1018, "1024x768"));
+    ASSERT_TRUE(backend->click(launch, 1025)); // vertical sync on
 
     // Through the message loop: it ends after the action that posted the quit request, so the
     // click queued behind it never happens.
     bool pressed = false;
-    backend.getWindows().post([&] { pressed = backend.click(launch, 1); });
-    backend.getWindows().post([&] { backend.click(launch, 1026); });
+    backend->getWindows().post([&] { pressed = backend->click(launch, 1); });
+    backend->getWindows().post([&] { backend->click(launch, 1026); });
     EXPECT_EQ(app->run(), 0);
     EXPECT_TRUE(pressed);
-    EXPECT_TRUE(backend.dialog(launch)->isVisible());
+    EXPECT_TRUE(backend->dialog(launch)->isVisible());
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].kind, ShellStart::Kind::execute);
@@ -141,7 +113,7 @@ TEST_F(LauncherFlowTest, LaunchWithoutModStartsTheGameWithoutArguments)
     EXPECT_EQ(starts()[0].arguments, "");
     EXPECT_TRUE(fs::equivalent(starts()[0].directory, base()));
     EXPECT_TRUE(quitPosted());
-    EXPECT_TRUE(backend.getWindows().getMessageBoxes().empty());
+    EXPECT_TRUE(backend->getWindows().getMessageBoxes().empty());
     // Saved before the start.
     EXPECT_EQ(savedOption(baseOptions(), "Locale", "menu_language"), "1");
     EXPECT_EQ(savedOption(baseOptions(), "Display", "screen_width"), "1024");
@@ -167,15 +139,15 @@ TEST_F(LauncherFlowTest, LaunchWithModPassesTheModAndTheLanguagesReadBeforeTheCo
     EXPECT_EQ(optionInt("texture_detail_level"), 100);
     // The GUI bank follows the kept menu language; the launcher configuration comes from the
     // base directory through the "..\..\" path.
-    EXPECT_EQ(backend.getWindows().getTopLevelWindow().caption, "Test-Starter");
-    EXPECT_EQ(backend.comboSelection(launch, 1013), "Gemischt");
-    EXPECT_EQ(backend.comboSelection(launch, 1019), "");
+    EXPECT_EQ(backend->getWindows().getTopLevelWindow().caption, "Test-Starter");
+    EXPECT_EQ(backend->comboSelection(launch, 1013), "Gemischt");
+    EXPECT_EQ(backend->comboSelection(launch, 1019), "");
 
-    ASSERT_TRUE(backend.selectComboText(launch, 1019, "Hoch"));
+    ASSERT_TRUE(backend->selectComboText(launch, 1019, "Hoch"));
     // English chosen without a notification (as CB_SETCURSEL does): Launch applies it, but
     // the arguments carry the languages as they were before the controls were read.
-    backend.control(launch, 1013)->current = 0;
-    ASSERT_TRUE(backend.click(launch, 1));
+    backend->control(launch, 1013)->current = 0;
+    ASSERT_TRUE(backend->click(launch, 1));
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].file, "velmora.exe");
@@ -198,7 +170,7 @@ TEST_F(LauncherFlowTest, ModFolderNamesThatWouldSplitAreQuoted)
     startLauncher();
     ASSERT_TRUE(isCurrentDirectory(base() / "mods/my mod"));
 
-    ASSERT_TRUE(backend.click(launch, 1));
+    ASSERT_TRUE(backend->click(launch, 1));
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].arguments, "-mod=\"my mod\" -menu_language=0 -speech_language=0 -subtitle_language=0");
@@ -231,14 +203,14 @@ TEST_F(LauncherFlowTest, LanguageChangeSavesAndRestartsTheLauncherFromTheBaseDir
     writeLocale(base() / "mods/mymod");
     writeActiveMod(base(), "mymod");
     startLauncher();
-    backend.getShell().setExecutablePath("C:\\Games\\Velmora\\velmora_launcher.exe");
+    backend->getShell().setExecutablePath("C:\\Games\\Velmora\\velmora_launcher.exe");
 
     // Notifications other than a changed selection are ignored.
-    ASSERT_TRUE(backend.sendCommand(launch, 1013, 3));
+    ASSERT_TRUE(backend->sendCommand(launch, 1013, 3));
     EXPECT_TRUE(starts().empty());
     EXPECT_FALSE(quitPosted());
 
-    ASSERT_TRUE(backend.pickComboText(launch, 1013, "Deutsch"));
+    ASSERT_TRUE(backend->pickComboText(launch, 1013, "Deutsch"));
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].file, "C:\\Games\\Velmora\\velmora_launcher.exe");
@@ -255,22 +227,22 @@ TEST_F(LauncherFlowTest, AdvancedChoicesReachTheOptionFileAtExitEvenAfterCancel)
     writeGameDirectory(base(), languagesEn);
     startLauncher();
 
-    ASSERT_TRUE(backend.click(launch, 1026));
-    ASSERT_TRUE(backend.dialog(advanced)->isVisible());
-    EXPECT_FALSE(backend.dialog(launch)->isVisible());
-    EXPECT_EQ(backend.comboEntries(advanced, 1021), (std::vector<std::string>{"Low", "Medium", "High"}));
-    EXPECT_EQ(backend.comboSelection(advanced, 1021), "Medium");
-    EXPECT_EQ(backend.control(advanced, 1024)->check, CheckState::checked); // windowed 0
-    EXPECT_EQ(backend.control(advanced, 1020)->check, CheckState::checked); // sounds on
-    EXPECT_EQ(backend.control(advanced, 1)->text, "EN launcher_ok");
+    ASSERT_TRUE(backend->click(launch, 1026));
+    ASSERT_TRUE(backend->dialog(advanced)->isVisible());
+    EXPECT_FALSE(backend->dialog(launch)->isVisible());
+    EXPECT_EQ(backend->comboEntries(advanced, 1021), (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(backend->comboSelection(advanced, 1021), "Medium");
+    EXPECT_EQ(backend->control(advanced, 1024)->check, CheckState::checked); // windowed 0
+    EXPECT_EQ(backend->control(advanced, 1020)->check, CheckState::checked); // sounds on
+    EXPECT_EQ(backend->control(advanced, 1)->text, "EN launcher_ok");
 
-    ASSERT_TRUE(backend.selectComboText(advanced, 1021, "High"));
-    ASSERT_TRUE(backend.click(advanced, 1024));  // full screen off
-    ASSERT_TRUE(backend.click(advanced, 1020));  // sound off
-    ASSERT_TRUE(backend.click(advanced, 1));     // OK
+    ASSERT_TRUE(backend->selectComboText(advanced, 1021, "High"));
+    ASSERT_TRUE(backend->click(advanced, 1024));  // full screen off
+    ASSERT_TRUE(backend->click(advanced, 1020));  // sound off
+    ASSERT_TRUE(backend->click(advanced, 1));     // OK
 
-    EXPECT_TRUE(backend.dialog(launch)->isVisible());
-    EXPECT_FALSE(backend.dialog(advanced)->isVisible());
+    EXPECT_TRUE(backend->dialog(launch)->isVisible());
+    EXPECT_FALSE(backend->dialog(advanced)->isVisible());
     EXPECT_EQ(optionInt("texture_detail_level"), 100);
     EXPECT_TRUE(optionBool("windowed"));
     EXPECT_FALSE(optionBool("sounds_enabled"));
@@ -278,7 +250,7 @@ TEST_F(LauncherFlowTest, AdvancedChoicesReachTheOptionFileAtExitEvenAfterCancel)
     EXPECT_EQ(optionInt("fakeshadows_texture_quality"), 50);
     EXPECT_TRUE(optionBool("high_quality_lightmap"));
 
-    ASSERT_TRUE(backend.click(launch, 2)); // Cancel
+    ASSERT_TRUE(backend->click(launch, 2)); // Cancel
     EXPECT_TRUE(quitPosted());
     EXPECT_TRUE(starts().empty());
     exitProcess();
@@ -293,20 +265,20 @@ TEST_F(LauncherFlowTest, AdvancedCancelAppliesNothingAndReopeningShowsTheOptions
 {
     writeGameDirectory(base(), languagesEn);
     startLauncher();
-    ASSERT_TRUE(backend.click(launch, 1026));
-    ASSERT_TRUE(backend.selectComboText(advanced, 1021, "Low"));
-    ASSERT_TRUE(backend.click(advanced, 1024));
+    ASSERT_TRUE(backend->click(launch, 1026));
+    ASSERT_TRUE(backend->selectComboText(advanced, 1021, "Low"));
+    ASSERT_TRUE(backend->click(advanced, 1024));
 
-    ASSERT_TRUE(backend.click(advanced, 1029)); // Cancel
-    EXPECT_TRUE(backend.dialog(launch)->isVisible());
+    ASSERT_TRUE(backend->click(advanced, 1029)); // Cancel
+    EXPECT_TRUE(backend->dialog(launch)->isVisible());
     EXPECT_EQ(optionInt("texture_detail_level"), 50);
     EXPECT_FALSE(optionBool("windowed"));
 
-    ASSERT_TRUE(backend.click(launch, 1026));
-    EXPECT_EQ(backend.comboEntries(advanced, 1021), (std::vector<std::string>{"Low", "Medium", "High"}));
-    EXPECT_EQ(backend.comboSelection(advanced, 1021), "Medium");
-    EXPECT_EQ(backend.control(advanced, 1024)->check, CheckState::checked);
-    EXPECT_EQ(backend.comboEntries(launch, 1013).size(), 3u);
+    ASSERT_TRUE(backend->click(launch, 1026));
+    EXPECT_EQ(backend->comboEntries(advanced, 1021), (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(backend->comboSelection(advanced, 1021), "Medium");
+    EXPECT_EQ(backend->control(advanced, 1024)->check, CheckState::checked);
+    EXPECT_EQ(backend->comboEntries(launch, 1013).size(), 3u);
     EXPECT_FALSE(quitPosted());
 }
 
@@ -314,16 +286,16 @@ TEST_F(LauncherFlowTest, AComboWhoseOptionsMatchNoValueKeepsItsEntryAndLaunchApp
 {
     writeGameDirectory(base(), languagesEn);
     startLauncher();
-    ASSERT_TRUE(backend.selectComboText(launch, 1019, "High")); // texture 100, glow on
-    ASSERT_TRUE(backend.click(launch, 1026));   // applies it
+    ASSERT_TRUE(backend->selectComboText(launch, 1019, "High")); // texture 100, glow on
+    ASSERT_TRUE(backend->click(launch, 1026));   // applies it
     EXPECT_EQ(optionInt("texture_detail_level"), 100);
-    ASSERT_TRUE(backend.selectComboText(advanced, 1021, "Low"));
-    ASSERT_TRUE(backend.click(advanced, 1));
+    ASSERT_TRUE(backend->selectComboText(advanced, 1021, "Low"));
+    ASSERT_TRUE(backend->click(advanced, 1));
     EXPECT_EQ(optionInt("texture_detail_level"), 0);
 
     // texture 0 with glow on matches no detail level: the combo still shows "High".
-    EXPECT_EQ(backend.comboSelection(launch, 1019), "High");
-    ASSERT_TRUE(backend.click(launch, 1));
+    EXPECT_EQ(backend->comboSelection(launch, 1019), "High");
+    ASSERT_TRUE(backend->click(launch, 1));
     EXPECT_EQ(savedOption(baseOptions(), "Graphics", "texture_detail_level"), "100");
 }
 
@@ -332,23 +304,23 @@ TEST_F(LauncherFlowTest, ResolutionsThatDoNotParseLeaveTheScreenSize)
     writeGameDirectory(base(), languagesEn + "Display\n{\n   screen_width = 1000\n   screen_height = 700\n}\n");
     startLauncher();
     // 1000 x 700 is not in the list: nothing is selected, and Launch leaves the options.
-    EXPECT_EQ(backend.comboSelection(launch, 1018), "");
-    ASSERT_TRUE(backend.click(launch, 1026));
+    EXPECT_EQ(backend->comboSelection(launch, 1018), "");
+    ASSERT_TRUE(backend->click(launch, 1026));
     EXPECT_EQ(optionInt("screen_width"), 1000);
     EXPECT_EQ(optionInt("screen_height"), 700);
-    ASSERT_TRUE(backend.click(advanced, 1029));
+    ASSERT_TRUE(backend->click(advanced, 1029));
 
     for (const char* text : {"1280", "x768", "1280x", "12a0x768", "1280x768x", "99999999999x1"}) {
-        headless::HeadlessControl* box = backend.control(launch, 1018);
+        headless::HeadlessControl* box = backend->control(launch, 1018);
         box->entries[0].text = text;
         box->current = 0;
-        ASSERT_TRUE(backend.click(launch, 1026));
+        ASSERT_TRUE(backend->click(launch, 1026));
         EXPECT_EQ(optionInt("screen_width"), 1000) << text;
         EXPECT_EQ(optionInt("screen_height"), 700) << text;
-        ASSERT_TRUE(backend.click(advanced, 1029));
+        ASSERT_TRUE(backend->click(advanced, 1029));
     }
-    ASSERT_TRUE(backend.selectComboText(launch, 1018, "2560x1600"));
-    ASSERT_TRUE(backend.click(launch, 1));
+    ASSERT_TRUE(backend->selectComboText(launch, 1018, "2560x1600"));
+    ASSERT_TRUE(backend->click(launch, 1));
     EXPECT_EQ(savedOption(baseOptions(), "Display", "screen_width"), "2560");
     EXPECT_EQ(savedOption(baseOptions(), "Display", "screen_height"), "1600");
 }
@@ -362,7 +334,7 @@ TEST_F(LauncherFlowTest, AModWhoseFolderIsMissingIsDeactivated)
     EXPECT_EQ(game::getModManager().getActiveModIndex(), -1);
     EXPECT_EQ(game::getModManager().getActiveModName(), "");
 
-    ASSERT_TRUE(backend.click(launch, 1));
+    ASSERT_TRUE(backend->click(launch, 1));
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].arguments, "");
     EXPECT_EQ(savedOption(baseOptions(), "Locale", "menu_language"), "0");
@@ -372,16 +344,16 @@ TEST_F(LauncherFlowTest, AFailedGameStartIsReportedAfterTheOptionsWereSaved)
 {
     writeGameDirectory(base(), languagesEn);
     startLauncher();
-    backend.getShell().failStartsOf("velmora.exe");
-    ASSERT_TRUE(backend.selectComboText(launch, 1018, "1280x720"));
+    backend->getShell().failStartsOf("velmora.exe");
+    ASSERT_TRUE(backend->selectComboText(launch, 1018, "1280x720"));
 
-    ASSERT_TRUE(backend.click(launch, 1));
+    ASSERT_TRUE(backend->click(launch, 1));
 
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_FALSE(starts()[0].succeeded);
-    ASSERT_EQ(backend.getWindows().getMessageBoxes().size(), 1u);
-    EXPECT_EQ(backend.getWindows().getMessageBoxes()[0].caption, "Test Launcher");
-    EXPECT_EQ(backend.getWindows().getMessageBoxes()[0].text, "Could not start: velmora.exe");
+    ASSERT_EQ(backend->getWindows().getMessageBoxes().size(), 1u);
+    EXPECT_EQ(backend->getWindows().getMessageBoxes()[0].caption, "Test Launcher");
+    EXPECT_EQ(backend->getWindows().getMessageBoxes()[0].text, "Could not start: velmora.exe");
     EXPECT_EQ(savedOption(baseOptions(), "Display", "screen_height"), "720");
     EXPECT_TRUE(quitPosted());
 }
@@ -393,12 +365,12 @@ TEST_F(LauncherFlowTest, WithoutTheirKeysTheCaptionIsMarkedAndAFailedStartIsRepo
     gui.erase(0, gui.find('\n') + 1); // drop the caption line
     testsupport::writeFile(base() / "data/locale/en/gui.txt", gui);
     startLauncher();
-    EXPECT_EQ(backend.getWindows().getTopLevelWindow().caption, "(LOCALIZATION MISSING)");
-    backend.getShell().failStartsOf("velmora.exe");
-    ASSERT_TRUE(backend.click(launch, 1));
-    ASSERT_EQ(backend.getWindows().getMessageBoxes().size(), 1u);
-    EXPECT_EQ(backend.getWindows().getMessageBoxes()[0].caption, "(LOCALIZATION MISSING)");
-    EXPECT_EQ(backend.getWindows().getMessageBoxes()[0].text, "The program could not be started: velmora.exe");
+    EXPECT_EQ(backend->getWindows().getTopLevelWindow().caption, "(LOCALIZATION MISSING)");
+    backend->getShell().failStartsOf("velmora.exe");
+    ASSERT_TRUE(backend->click(launch, 1));
+    ASSERT_EQ(backend->getWindows().getMessageBoxes().size(), 1u);
+    EXPECT_EQ(backend->getWindows().getMessageBoxes()[0].caption, "(LOCALIZATION MISSING)");
+    EXPECT_EQ(backend->getWindows().getMessageBoxes()[0].text, "The program could not be started: velmora.exe");
 }
 
 TEST_F(LauncherFlowTest, CancelAndClosingTheWindowQuitWithoutStartingAnything)
@@ -408,10 +380,10 @@ TEST_F(LauncherFlowTest, CancelAndClosingTheWindowQuitWithoutStartingAnything)
     writeLocale(base() / "mods/mymod");
     writeActiveMod(base(), "mymod");
     startLauncher();
-    ASSERT_TRUE(backend.click(launch, 2));
+    ASSERT_TRUE(backend->click(launch, 2));
     EXPECT_TRUE(quitPosted());
     EXPECT_TRUE(starts().empty());
-    EXPECT_EQ(backend.dialog(launch)->getHandle(), backend.dialog(launch)->handle())
+    EXPECT_EQ(backend->dialog(launch)->getHandle(), backend->dialog(launch)->handle())
         << "the cancel command never ends the modeless dialog";
     // No explicit save: the exit save lands in the mod's folder, the directory current then.
     EXPECT_FALSE(testsupport::fileExists(base() / "mods/mymod/config/options.txt"));
@@ -495,8 +467,8 @@ TEST_F(LauncherFlowTest, StartUpMountsTheArchivesBelowTheLooseFiles)
     fs::remove_all(scratch);
 
     startLauncher();
-    EXPECT_EQ(backend.getWindows().getTopLevelWindow().caption, "From data4");
-    EXPECT_EQ(backend.comboEntries(launch, 1013), (std::vector<std::string>{"English", "Deutsch", "Mixed"}));
+    EXPECT_EQ(backend->getWindows().getTopLevelWindow().caption, "From data4");
+    EXPECT_EQ(backend->comboEntries(launch, 1013), (std::vector<std::string>{"English", "Deutsch", "Mixed"}));
 
     // A loose file overrides every archive.
     app.reset();

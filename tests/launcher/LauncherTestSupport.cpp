@@ -1,9 +1,10 @@
 // Pieces shared by the launcher tests: implements LauncherTestSupport.h.
 #include "LauncherTestSupport.h"
+#include "ProcessReset.h"
 
 #include "filesystem/FilePackageManager.h"
 #include "filesystem/StandardPackage.h"
-#include "launcher/headless/HeadlessProcess.h"
+#include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
 #include "parser/Parser.h"
@@ -15,6 +16,34 @@
 namespace launchertest {
 
 namespace fs = std::filesystem;
+
+void FlowTest::TearDown()
+{
+    game::GameOptionManager::setFileReplacer(nullptr);
+    app.reset();
+    resetProcessState();
+}
+
+void FlowTest::startLauncher(const std::vector<std::string>& arguments)
+{
+    fs::current_path(base());
+    game::getModManager().reinitialize();
+    app = std::make_unique<tarnwick::launcher::LauncherApp>(backend->get(), arguments);
+}
+
+void FlowTest::exitProcess()
+{
+    app.reset();
+    game::GameOptionManager::destroyInstance();
+}
+
+tarnwick::launcher::headless::HeadlessControl& FlowTest::control(int templateId, int id)
+{
+    tarnwick::launcher::headless::HeadlessControl* found = backend->control(templateId, id);
+    EXPECT_NE(found, nullptr) << templateId << "/" << id;
+    static tarnwick::launcher::headless::HeadlessControl none;
+    return found != nullptr ? *found : none;
+}
 
 void resetProcessState()
 {

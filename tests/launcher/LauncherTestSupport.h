@@ -1,16 +1,51 @@
-// Pieces shared by the launcher tests: a small game directory written into the working
-// directory, zip archives made on the spot, the saved option file read back, and the reset of
-// the process-wide objects between runs of the launcher.
+// Pieces shared by the launcher tests: the flow tests' fixture, a small game directory written
+// into the working directory, zip archives made on the spot, the saved option file read back,
+// and the reset of the process-wide objects between runs of the launcher.
 #pragma once
 
+#include "HeadlessBackend.h"
 #include "TestSupport.h"
 
+#include "launcher/LauncherApp.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace launchertest {
+
+// The frame of a flow test: a scratch game directory, the headless back end with its player,
+// and the launcher that runs on it; starting it as a new process would, its process exit, and
+// a tear-down that leaves the process-wide objects as a new test expects them.
+class FlowTest : public ::testing::Test {
+protected:
+    // Restores the option manager's file replacer, ends the launcher and resets the
+    // process-wide objects (resetProcessState) while the last game directory is current.
+    void TearDown() override;
+
+    // Runs the start-up sequence in base() with these arguments, as a new process would: the
+    // game directory becomes current, the mod manager reads it, and a LauncherApp is built on
+    // the back end.
+    void startLauncher(const std::vector<std::string>& arguments = {});
+    // What process exit does after the loop has ended: the window goes, then the option
+    // manager is destroyed and saves into the directory current then.
+    void exitProcess();
+
+    // The game directory: the scratch directory unless a test chooses another.
+    virtual std::filesystem::path base() const { return dir.path(); }
+    const std::vector<tarnwick::launcher::headless::ShellStart>& starts() { return backend->getShell().getStarts(); }
+    // The control of a live dialog; a test failure and a blank control when there is none.
+    tarnwick::launcher::headless::HeadlessControl& control(int templateId, int id);
+
+    testsupport::ScratchDir dir;
+    std::unique_ptr<tarnwick::launcher::headless::HeadlessBackend> backend =
+        std::make_unique<tarnwick::launcher::headless::HeadlessBackend>();
+    std::unique_ptr<tarnwick::launcher::LauncherApp> app;
+};
 
 // Destroys the option manager (which saves into the current directory) and the value store,
 // the locale manager and the registered packages, so that the next run starts as a new process

@@ -1,10 +1,10 @@
 // The line that tells the player which controls the game or the active mod has fixed: it names
 // the locked controls by their labels, as read (without the mnemonic marks), in the player's
 // language or in English when the game's texts lack the pattern.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 
 #include <gtest/gtest.h>
@@ -69,36 +69,23 @@ struct LineCase {
     std::string expectedAdvanced; // the advanced dialog's line; empty: hidden
 };
 
-class LockLineFlowTest : public ::testing::Test {
+class LockLineFlowTest : public FlowTest {
 protected:
-    void TearDown() override
+    // Ends the running launcher and starts a new one on a fresh back end, as a new process.
+    void restart()
     {
         app.reset();
         resetProcessState();
+        backend = std::make_unique<headless::HeadlessBackend>();
+        startLauncher();
     }
-
-    void startLauncher(headless::HeadlessBackend& backend)
+    const headless::HeadlessControl& line(int templateId)
     {
-        fs::current_path(dir.path());
-        game::getModManager().reinitialize();
-        app = std::make_unique<LauncherApp>(backend.get());
-    }
-    void restart(headless::HeadlessBackend& backend)
-    {
-        app.reset();
-        resetProcessState();
-        startLauncher(backend);
-    }
-    const headless::HeadlessControl& line(headless::HeadlessBackend& backend, int templateId)
-    {
-        const headless::HeadlessControl* found = backend.control(templateId, hintLine);
+        const headless::HeadlessControl* found = backend->control(templateId, hintLine);
         EXPECT_NE(found, nullptr);
         static const headless::HeadlessControl none;
         return found != nullptr ? *found : none;
     }
-
-    testsupport::ScratchDir dir;
-    std::unique_ptr<LauncherApp> app;
 };
 
 TEST_F(LockLineFlowTest, TheLaunchDialogsLineNamesOneTwoAndThreeLockedControlsByTheirLabels)
@@ -116,16 +103,14 @@ TEST_F(LockLineFlowTest, TheLaunchDialogsLineNamesOneTwoAndThreeLockedControlsBy
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(dir.path() / "data/misc/locked_game_options.txt", c.locks);
-        headless::HeadlessBackend backend;
-        restart(backend);
-        EXPECT_TRUE(line(backend, launch).visible);
-        EXPECT_EQ(line(backend, launch).text, c.expected);
-        ASSERT_TRUE(backend.click(launch, 1026));
-        EXPECT_EQ(line(backend, advanced).visible, !c.expectedAdvanced.empty());
+        restart();
+        EXPECT_TRUE(line(launch).visible);
+        EXPECT_EQ(line(launch).text, c.expected);
+        ASSERT_TRUE(backend->click(launch, 1026));
+        EXPECT_EQ(line(advanced).visible, !c.expectedAdvanced.empty());
         if (!c.expectedAdvanced.empty()) {
-            EXPECT_EQ(line(backend, advanced).text, c.expectedAdvanced);
+            EXPECT_EQ(line(advanced).text, c.expectedAdvanced);
         }
-        app.reset();
     }
 }
 
@@ -143,15 +128,13 @@ TEST_F(LockLineFlowTest, TheLineUsesThePlayersLanguageAndKeepsAShownAmpersand)
     testsupport::writeFile(dir.path() / "data/misc/locked_game_options.txt",
                            lockedFile(vsyncLock + resolutionLock, "   texture_detail_level = 50\n",
                                       "   sounds_enabled = 1\n"));
-    headless::HeadlessBackend backend;
-    startLauncher(backend);
-    EXPECT_EQ(line(backend, launch).text,
+    startLauncher();
+    EXPECT_EQ(line(launch).text,
               "Bildschirmauflösung und Vertikale Synchronisation sind vom Spiel oder vom aktiven Mod festgelegt.");
-    ASSERT_TRUE(backend.click(launch, 1026));
-    EXPECT_TRUE(line(backend, advanced).visible);
-    EXPECT_EQ(line(backend, advanced).text,
+    ASSERT_TRUE(backend->click(launch, 1026));
+    EXPECT_TRUE(line(advanced).visible);
+    EXPECT_EQ(line(advanced).text,
               "Texturdetails und Ton & Musik sind vom Spiel oder vom aktiven Mod festgelegt.");
-    app.reset(); // before the back end it was built on
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The launch dialog's lists that restart the launcher (language and mod) as a player confirms a
 // choice with the mouse or the keyboard, the mod row and the editor buttons, and which option
 // file each save writes with and without a mod.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/DialogTemplates.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOptionManager.h"
 #include "support/Logger.h"
@@ -28,30 +28,16 @@ constexpr int misplacedModsLine = 1062;
 
 const std::string languagesEn = "Locale\n{\n   menu_language = 0\n   speech_language = 0\n   subtitle_language = 0\n}\n";
 
-class ModRowFlowTest : public ::testing::Test {
+class ModRowFlowTest : public FlowTest {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        resetProcessState();
-    }
-
-    // A new launcher process in the base directory.
+    // A new launcher process in the base directory, on a back end of its own.
     void startLauncher()
     {
         app.reset();
         resetProcessState();
-        fs::current_path(base());
         backend = std::make_unique<headless::HeadlessBackend>();
         backend->getShell().setExecutablePath("velmora_launcher.exe");
-        game::getModManager().reinitialize();
-        app = std::make_unique<LauncherApp>(backend->get());
-    }
-    // What process exit does: the window goes, then the option manager saves and is destroyed.
-    void exitProcess()
-    {
-        app.reset();
-        game::GameOptionManager::destroyInstance();
+        FlowTest::startLauncher();
     }
 
     // Plays a sequence of player actions on a list: "pick<n>" (mouse), "focus", "open"
@@ -83,8 +69,7 @@ protected:
         }
     }
 
-    const std::vector<headless::ShellStart>& starts() { return backend->getShell().getStarts(); }
-    fs::path base() const { return game.empty() ? dir.path() : game; }
+    fs::path base() const override { return game.empty() ? dir.path() : game; }
     // A game directory of its own for one case of a table (the working directory, which may be
     // inside the previous case's directory, cannot be removed on Windows).
     void useGameDirectory(const std::string& name)
@@ -93,10 +78,7 @@ protected:
         fs::create_directories(game);
     }
 
-    testsupport::ScratchDir dir;
     fs::path game;
-    std::unique_ptr<headless::HeadlessBackend> backend;
-    std::unique_ptr<LauncherApp> app;
 };
 
 // Two mods, "Alpha" and "Beta", neither active; the player's base options choose English.

@@ -1,10 +1,10 @@
 // What the launcher tells the player on the headless back end: controls that the game or the
 // active mod locks are shown disabled with a hint, an option file that cannot be saved before
 // Launch gives a warning, and a launcher started outside a game directory says so and ends.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
@@ -35,36 +35,8 @@ std::string lockedFile(const std::string& groups)
     return "// locked by the test\n" + groups;
 }
 
-class PlayerFeedbackFlowTest : public ::testing::Test {
+class PlayerFeedbackFlowTest : public FlowTest {
 protected:
-    void TearDown() override
-    {
-        game::GameOptionManager::setFileReplacer(nullptr);
-        app.reset();
-        resetProcessState();
-    }
-
-    void startLauncher()
-    {
-        fs::current_path(dir.path());
-        game::getModManager().reinitialize();
-        app = std::make_unique<LauncherApp>(backend.get());
-    }
-
-    void exitProcess()
-    {
-        app.reset();
-        game::GameOptionManager::destroyInstance();
-    }
-
-    headless::HeadlessControl& control(int templateId, int id)
-    {
-        headless::HeadlessControl* found = backend.control(templateId, id);
-        EXPECT_NE(found, nullptr) << templateId << "/" << id;
-        static headless::HeadlessControl none;
-        return found != nullptr ? *found : none;
-    }
-
     // Every bound control of the dialog is disabled exactly when it is in locked, and carries
     // the hint exactly then.
     void expectLocked(int templateId, const std::set<int>& locked, const std::string& hint = englishHint)
@@ -84,13 +56,7 @@ protected:
         }
     }
 
-    void openAdvanced() { ASSERT_TRUE(backend.click(launch, 1026)); }
-
-    fs::path base() const { return dir.path(); }
-
-    testsupport::ScratchDir dir;
-    headless::HeadlessBackend backend;
-    std::unique_ptr<LauncherApp> app;
+    void openAdvanced() { ASSERT_TRUE(backend->click(launch, 1026)); }
 };
 
 struct LockCase {
@@ -180,10 +146,10 @@ TEST_F(PlayerFeedbackFlowTest, ALockedCheckBoxCannotBeClickedAndOkLeavesItsOptio
     expectLocked(advanced, {1024}, "Fixed by the game");
     EXPECT_EQ(control(advanced, 1024).check, CheckState::unchecked) << "the box shows the locked value";
 
-    EXPECT_FALSE(backend.click(advanced, 1024)) << "a disabled box takes no click";
-    ASSERT_TRUE(backend.click(advanced, 1)); // OK
+    EXPECT_FALSE(backend->click(advanced, 1024)) << "a disabled box takes no click";
+    ASSERT_TRUE(backend->click(advanced, 1)); // OK
     EXPECT_TRUE(optionBool("windowed"));
-    ASSERT_TRUE(backend.click(launch, 1));
+    ASSERT_TRUE(backend->click(launch, 1));
     EXPECT_EQ(savedOption(base() / "config/options.txt", "Display", "windowed"), "1");
 }
 
@@ -196,12 +162,12 @@ TEST_F(PlayerFeedbackFlowTest, LocksAreEvaluatedAgainWhenADialogIsShown)
     // The option becomes read-only while the launcher runs; both dialogs notice on their
     // next show, and the launch dialog gives a disabled control's focus up.
     game::GameOptionManager::getInstance().getOption("render_use_vsync")->setReadOnly();
-    backend.getControls().setFocus(backend.dialog(launch)->handle(), 1025);
+    backend->getControls().setFocus(backend->dialog(launch)->handle(), 1025);
     openAdvanced();
     expectLocked(advanced, {});
-    ASSERT_TRUE(backend.click(advanced, 1029)); // Cancel: back to the launch dialog
+    ASSERT_TRUE(backend->click(advanced, 1029)); // Cancel: back to the launch dialog
     expectLocked(launch, {1025});
-    EXPECT_NE(backend.getWindows().getFocusControl(), 1025);
+    EXPECT_NE(backend->getWindows().getFocusControl(), 1025);
 }
 
 TEST_F(PlayerFeedbackFlowTest, LaunchSavesIntoAMissingConfigFolderWithAndWithoutAMod)
@@ -245,19 +211,19 @@ TEST_F(PlayerFeedbackFlowTest, AFailedSaveAtLaunchIsReportedAndTheGameStillStart
     writeGameDirectory(base(), "Display\n{\n   render_use_vsync = 0\n}\n");
     startLauncher();
     game::GameOptionManager::setFileReplacer(&failingReplace);
-    ASSERT_TRUE(backend.click(launch, 1025));
-    ASSERT_TRUE(backend.click(launch, 1));
+    ASSERT_TRUE(backend->click(launch, 1025));
+    ASSERT_TRUE(backend->click(launch, 1));
 
-    const auto& boxes = backend.getWindows().getMessageBoxes();
+    const auto& boxes = backend->getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].warning);
     EXPECT_EQ(boxes[0].caption, "Test Launcher");
     EXPECT_EQ(boxes[0].text, "Your settings could not be saved to " + (base() / "config" / "options.txt").string() +
                                  ". The game starts with its previous settings.");
-    const auto& starts = backend.getShell().getStarts();
+    const auto& starts = backend->getShell().getStarts();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].file, "velmora.exe");
-    EXPECT_TRUE(backend.getWindows().isQuitPosted());
+    EXPECT_TRUE(backend->getWindows().isQuitPosted());
     EXPECT_EQ(savedOption(base() / "config/options.txt", "Display", "render_use_vsync"), "0");
 
     // The save at exit fails as well, with its log line only: there is no second box.
@@ -273,9 +239,9 @@ TEST_F(PlayerFeedbackFlowTest, TheSaveFailureTextComesFromTheGuiBankWithThePath)
     startLauncher();
     game::GameOptionManager::setFileReplacer(&failingReplace);
     // A changed choice, so that the save has new bytes to write (unchanged bytes are not written).
-    ASSERT_TRUE(backend.click(launch, 1025));
-    ASSERT_TRUE(backend.click(launch, 1));
-    const auto& boxes = backend.getWindows().getMessageBoxes();
+    ASSERT_TRUE(backend->click(launch, 1025));
+    ASSERT_TRUE(backend->click(launch, 1));
+    const auto& boxes = backend->getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Not saved: " + (base() / "config" / "options.txt").string() + "!");
 }
@@ -299,7 +265,7 @@ TEST_F(PlayerFeedbackFlowTest, AnActiveModFolderThatCannotBeEnteredIsReported)
     startLauncher();
 
     const std::string folder = (base() / "mods" / "gone").string();
-    const auto& boxes = backend.getWindows().getMessageBoxes();
+    const auto& boxes = backend->getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].warning);
     EXPECT_EQ(boxes[0].text,
@@ -307,8 +273,8 @@ TEST_F(PlayerFeedbackFlowTest, AnActiveModFolderThatCannotBeEnteredIsReported)
     EXPECT_NE(testsupport::readFile(logFile).find(
                   "ERROR: The folder of the active mod cannot be entered, the game starts without the mod: " + folder),
               std::string::npos);
-    ASSERT_TRUE(backend.click(launch, 1));
-    const auto& starts = backend.getShell().getStarts();
+    ASSERT_TRUE(backend->click(launch, 1));
+    const auto& starts = backend->getShell().getStarts();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].arguments.find("-mod="), std::string::npos);
     EXPECT_EQ(boxes.size(), 1u);
@@ -317,13 +283,13 @@ TEST_F(PlayerFeedbackFlowTest, AnActiveModFolderThatCannotBeEnteredIsReported)
 TEST_F(PlayerFeedbackFlowTest, WithoutGameDataAnErrorBoxNamesTheDirectoryAndNothingIsWritten)
 {
     startLauncher();
-    const auto& boxes = backend.getWindows().getMessageBoxes();
+    const auto& boxes = backend->getWindows().getMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(boxes[0].warning);
     EXPECT_EQ(boxes[0].text, "The game's data was not found in " + fs::current_path().string() +
                                  ". Start the launcher from the game's folder.");
-    EXPECT_FALSE(backend.getWindows().getTopLevelWindow().created);
-    EXPECT_EQ(backend.dialog(launch), nullptr);
+    EXPECT_FALSE(backend->getWindows().getTopLevelWindow().created);
+    EXPECT_EQ(backend->dialog(launch), nullptr);
     EXPECT_EQ(app->run(), 1);
     exitProcess();
     EXPECT_TRUE(fs::is_empty(base())) << "a file or folder was written";

@@ -1,10 +1,10 @@
 // The advanced dialog's button that restores the default settings: the question asked first,
 // what Yes and No change, which files the defaults come from, and what both dialogs show.
+#include "HeadlessBackend.h"
 #include "LauncherTestSupport.h"
 
 #include "launcher/GuiText.h"
 #include "launcher/LauncherApp.h"
-#include "launcher/headless/HeadlessBackend.h"
 #include "mods/ModManager.h"
 #include "options/GameOption.h"
 #include "options/GameOptionManager.h"
@@ -40,52 +40,28 @@ const std::string gameDefaults = "Locale\n{\n   menu_language = 0\n   speech_lan
                                  "Sounds\n{\n   sounds_enabled = 1\n}\n";
 const std::string vsyncLocked = "Display\n{\n   render_use_vsync = 1\n}\n";
 
-class RestoreDefaultsFlowTest : public ::testing::Test {
+class RestoreDefaultsFlowTest : public FlowTest {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        resetProcessState();
-    }
-
     void writeGame()
     {
         writeGameDirectory(base(), playerOptions);
         testsupport::writeFile(base() / "data/misc/default_game_options.txt", gameDefaults);
         testsupport::writeFile(base() / "data/misc/locked_game_options.txt", vsyncLocked);
     }
-    void startLauncher()
-    {
-        fs::current_path(base());
-        game::getModManager().reinitialize();
-        app = std::make_unique<LauncherApp>(backend.get());
-    }
-    const headless::HeadlessControl& control(int templateId, int id)
-    {
-        const headless::HeadlessControl* found = backend.control(templateId, id);
-        EXPECT_NE(found, nullptr) << templateId << "/" << id;
-        static const headless::HeadlessControl none;
-        return found != nullptr ? *found : none;
-    }
     // Opens the advanced dialog and presses its defaults button, answering the question.
     void pressRestoreDefaults(bool answerYes)
     {
-        ASSERT_TRUE(backend.click(launch, advancedButton));
-        backend.getWindows().setQuestionAnswer(answerYes);
-        const std::size_t boxesBefore = backend.getWindows().getMessageBoxes().size();
-        ASSERT_TRUE(backend.click(advanced, restoreDefaults));
-        const auto& boxes = backend.getWindows().getMessageBoxes();
+        ASSERT_TRUE(backend->click(launch, advancedButton));
+        backend->getWindows().setQuestionAnswer(answerYes);
+        const std::size_t boxesBefore = backend->getWindows().getMessageBoxes().size();
+        ASSERT_TRUE(backend->click(advanced, restoreDefaults));
+        const auto& boxes = backend->getWindows().getMessageBoxes();
         ASSERT_EQ(boxes.size(), boxesBefore + 1) << "the button asks first";
         EXPECT_TRUE(boxes.back().question);
         EXPECT_EQ(boxes.back().text, englishQuestion);
         EXPECT_EQ(boxes.back().caption, "Test-Starter") << "the window's caption (German texts)";
     }
-    fs::path base() const { return dir.path(); }
     std::string savedFile() const { return testsupport::readFile(base() / "config/options.txt"); }
-
-    testsupport::ScratchDir dir;
-    headless::HeadlessBackend backend;
-    std::unique_ptr<LauncherApp> app;
 };
 
 TEST_F(RestoreDefaultsFlowTest, YesShowsTheDefaultsAndOkGivesThemToEveryFreeOptionButTheLanguages)
@@ -93,19 +69,19 @@ TEST_F(RestoreDefaultsFlowTest, YesShowsTheDefaultsAndOkGivesThemToEveryFreeOpti
     writeGame();
     startLauncher();
     const std::string fileAtStart = savedFile();
-    ASSERT_EQ(backend.comboSelection(launch, graphicsDetailList), "Hoch");
+    ASSERT_EQ(backend->comboSelection(launch, graphicsDetailList), "Hoch");
 
     pressRestoreDefaults(false);
     EXPECT_EQ(optionInt("texture_detail_level"), 100);
     EXPECT_FALSE(optionBool("sounds_enabled"));
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Hoch");
+    EXPECT_EQ(backend->comboSelection(advanced, textureList), "Hoch");
     EXPECT_EQ(control(advanced, soundsBox).check, CheckState::unchecked);
 
     // Yes fills the controls with the defaults and changes no option; the locked control
     // stays locked.
-    backend.getWindows().setQuestionAnswer(true);
-    ASSERT_TRUE(backend.click(advanced, restoreDefaults));
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Mittel");
+    backend->getWindows().setQuestionAnswer(true);
+    ASSERT_TRUE(backend->click(advanced, restoreDefaults));
+    EXPECT_EQ(backend->comboSelection(advanced, textureList), "Mittel");
     EXPECT_EQ(control(advanced, soundsBox).check, CheckState::checked);
     EXPECT_EQ(control(advanced, fullscreenBox).check, CheckState::checked);
     EXPECT_EQ(optionInt("texture_detail_level"), 100);
@@ -114,7 +90,7 @@ TEST_F(RestoreDefaultsFlowTest, YesShowsTheDefaultsAndOkGivesThemToEveryFreeOpti
     EXPECT_TRUE(optionBool("windowed"));
 
     // OK gives the defaults to every free option, those without a control in this dialog too.
-    ASSERT_TRUE(backend.click(advanced, 1));
+    ASSERT_TRUE(backend->click(advanced, 1));
     EXPECT_EQ(optionInt("texture_detail_level"), 50);
     EXPECT_FALSE(optionBool("render_glow"));
     EXPECT_TRUE(optionBool("sounds_enabled"));
@@ -127,10 +103,10 @@ TEST_F(RestoreDefaultsFlowTest, YesShowsTheDefaultsAndOkGivesThemToEveryFreeOpti
 
     // The launch dialog shows them: medium textures match neither detail level, so that list
     // shows no stale "high".
-    EXPECT_EQ(backend.comboSelection(launch, graphicsDetailList), "");
-    EXPECT_EQ(backend.comboSelection(launch, languageList), "Deutsch");
+    EXPECT_EQ(backend->comboSelection(launch, graphicsDetailList), "");
+    EXPECT_EQ(backend->comboSelection(launch, languageList), "Deutsch");
     EXPECT_FALSE(control(launch, 1025).enabled) << "vertical sync is still locked";
-    ASSERT_TRUE(backend.click(launch, play));
+    ASSERT_TRUE(backend->click(launch, play));
     EXPECT_EQ(savedOption(base() / "config/options.txt", "Graphics", "texture_detail_level"), "50");
     EXPECT_EQ(savedOption(base() / "config/options.txt", "Sounds", "sounds_enabled"), "1");
     EXPECT_EQ(savedOption(base() / "config/options.txt", "Locale", "menu_language"), "1");
@@ -141,14 +117,14 @@ TEST_F(RestoreDefaultsFlowTest, OkAfterYesAppliesTheDefaultsThenThePlayersLaterC
 {
     writeGame();
     startLauncher();
-    ASSERT_TRUE(backend.click(launch, advancedButton));
-    ASSERT_TRUE(backend.click(advanced, soundsBox)); // a change not applied yet: sound on
-    ASSERT_TRUE(backend.click(advanced, fullscreenBox)); // full screen on
-    ASSERT_TRUE(backend.pickComboText(advanced, textureList, "Niedrig"));
-    backend.getWindows().setQuestionAnswer(true);
-    ASSERT_TRUE(backend.click(advanced, restoreDefaults));
-    ASSERT_TRUE(backend.click(advanced, fullscreenBox)); // after the restore: windowed again
-    ASSERT_TRUE(backend.click(advanced, 1)); // OK
+    ASSERT_TRUE(backend->click(launch, advancedButton));
+    ASSERT_TRUE(backend->click(advanced, soundsBox)); // a change not applied yet: sound on
+    ASSERT_TRUE(backend->click(advanced, fullscreenBox)); // full screen on
+    ASSERT_TRUE(backend->pickComboText(advanced, textureList, "Niedrig"));
+    backend->getWindows().setQuestionAnswer(true);
+    ASSERT_TRUE(backend->click(advanced, restoreDefaults));
+    ASSERT_TRUE(backend->click(advanced, fullscreenBox)); // after the restore: windowed again
+    ASSERT_TRUE(backend->click(advanced, 1)); // OK
     EXPECT_EQ(optionInt("texture_detail_level"), 50) << "the default, not the earlier Low";
     EXPECT_TRUE(optionBool("sounds_enabled"));
     EXPECT_TRUE(optionBool("windowed")) << "the choice made after the restore wins";
@@ -181,20 +157,20 @@ TEST_F(RestoreDefaultsFlowTest, CancelAfterYesLeavesOptionsDialogsAndTheModsFile
 
     startLauncher();
     ASSERT_EQ(control(launch, 1025).check, CheckState::checked);
-    const std::string detailBefore = backend.comboSelection(launch, graphicsDetailList);
+    const std::string detailBefore = backend->comboSelection(launch, graphicsDetailList);
     pressRestoreDefaults(true);
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Mittel");
-    ASSERT_TRUE(backend.click(advanced, cancel));
+    EXPECT_EQ(backend->comboSelection(advanced, textureList), "Mittel");
+    ASSERT_TRUE(backend->click(advanced, cancel));
 
     EXPECT_TRUE(optionBool("render_use_vsync"));
     EXPECT_EQ(optionInt("texture_detail_level"), 100);
     EXPECT_EQ(control(launch, 1025).check, CheckState::checked);
-    EXPECT_EQ(backend.comboSelection(launch, graphicsDetailList), detailBefore);
-    ASSERT_TRUE(backend.click(launch, advancedButton));
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Hoch");
-    ASSERT_TRUE(backend.pressEscape()); // Cancel of the advanced dialog
-    ASSERT_TRUE(backend.pressEscape()); // quits the launcher
-    EXPECT_TRUE(backend.getWindows().isQuitPosted());
+    EXPECT_EQ(backend->comboSelection(launch, graphicsDetailList), detailBefore);
+    ASSERT_TRUE(backend->click(launch, advancedButton));
+    EXPECT_EQ(backend->comboSelection(advanced, textureList), "Hoch");
+    ASSERT_TRUE(backend->pressEscape()); // Cancel of the advanced dialog
+    ASSERT_TRUE(backend->pressEscape()); // quits the launcher
+    EXPECT_TRUE(backend->getWindows().isQuitPosted());
     app.reset();
     resetProcessState();
     EXPECT_EQ(testsupport::readFile(modFile), modFileBefore);
@@ -213,13 +189,13 @@ TEST_F(RestoreDefaultsFlowTest, AnActiveModsDefaultsFileGivesTheDefaults)
     ASSERT_EQ(optionInt("texture_detail_level"), 100);
 
     pressRestoreDefaults(true);
-    EXPECT_EQ(backend.comboSelection(advanced, textureList), "Niedrig");
-    ASSERT_TRUE(backend.click(advanced, 1));
+    EXPECT_EQ(backend->comboSelection(advanced, textureList), "Niedrig");
+    ASSERT_TRUE(backend->click(advanced, 1));
     EXPECT_EQ(optionInt("texture_detail_level"), 0) << "the mod's defaults, not the game's 50";
     EXPECT_TRUE(optionBool("sounds_enabled"));
     EXPECT_EQ(optionInt("menu_language"), 1);
 
-    ASSERT_TRUE(backend.click(launch, play));
+    ASSERT_TRUE(backend->click(launch, play));
     EXPECT_EQ(savedOption(base() / "mods/mymod/config/options.txt", "Graphics", "texture_detail_level"), "0");
     EXPECT_EQ(savedFile(), baseFile) << "the base directory's file is not the mod's";
 }
@@ -230,13 +206,13 @@ TEST_F(RestoreDefaultsFlowTest, TheHintLineShowsWhileTheShownDialogHasALockedCon
     startLauncher();
     EXPECT_TRUE(control(launch, hintLine).visible);
     EXPECT_EQ(control(launch, hintLine).text, "DE launcher_vertical_sync is fixed by the game or the active mod.");
-    ASSERT_TRUE(backend.click(launch, advancedButton));
+    ASSERT_TRUE(backend->click(launch, advancedButton));
     EXPECT_FALSE(control(advanced, hintLine).visible);
 
     // Locked while the launcher runs: the advanced dialog shows its line on its next show.
     game::GameOptionManager::getInstance().getOption("sounds_enabled")->setReadOnly();
-    ASSERT_TRUE(backend.click(advanced, cancel));
-    ASSERT_TRUE(backend.click(launch, advancedButton));
+    ASSERT_TRUE(backend->click(advanced, cancel));
+    ASSERT_TRUE(backend->click(launch, advancedButton));
     EXPECT_TRUE(control(advanced, hintLine).visible);
     EXPECT_FALSE(control(advanced, soundsBox).enabled);
 }

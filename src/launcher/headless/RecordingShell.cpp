@@ -1,7 +1,7 @@
 // The headless recording shell: implements RecordingShell.h.
 #include "launcher/headless/RecordingShell.h"
 
-#include "launcher/headless/HeadlessWindows.h"
+#include "launcher/headless/HeadlessWindowSystem.h"
 
 #include <filesystem>
 #include <system_error>

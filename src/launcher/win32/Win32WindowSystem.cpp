@@ -134,10 +134,9 @@ bool Win32WindowSystem::prepareTopLevelWindow(int iconId, bool maximise, bool fi
     return topLevel != nullptr;
 }
 
-bool Win32WindowSystem::createTopLevelWindow(const std::string& caption, int iconId, bool maximise,
-                                             bool fixedStyle, int width, int height)
+bool Win32WindowSystem::createTopLevelWindow(const std::string& caption)
 {
-    if (!prepareTopLevelWindow(iconId, maximise, fixedStyle, width, height))
+    if (topLevel == nullptr || IsWindow(topLevel) == FALSE)
         return false;
     const std::wstring wideCaption = widen(caption);
     SetWindowTextW(topLevel, wideCaption.c_str());

@@ -1,5 +1,5 @@
 // The Win32 window system of the launcher: the top-level window of class "editor window" with
-// its window procedure, the dialogs inside it, the error message box and the GetMessageA loop.
+// its window procedure, the dialogs inside it, the error message box and the GetMessageW loop.
 // Implements IWindowSystem (launcher/IWindowSystem.h).
 #pragma once
 
@@ -27,11 +27,12 @@ public:
     Win32WindowSystem(const Win32WindowSystem&) = delete;
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
-    // Registers "editor window" (once per process), creates the window centred on the screen
-    // for the requested client size, shows it and gives it the keyboard focus. False when the
-    // window cannot be created; dialogs created afterwards then have no parent.
-    bool createTopLevelWindow(const std::string& caption, int iconId, bool maximise, bool fixedStyle, int width,
-                              int height) override;
+    // Sets the prepared window's caption, shows it and gives it the keyboard focus. False when
+    // no window has been prepared.
+    bool createTopLevelWindow(const std::string& caption) override;
+    // Registers "editor window" (once per process) and creates the window hidden, centred on
+    // the screen for the requested client size. False when the window cannot be created;
+    // dialogs created afterwards then have no parent.
     bool prepareTopLevelWindow(int iconId, bool maximise, bool fixedStyle, int width, int height) override;
     void discardTopLevelWindow() override;
     // Null when the module has no such template or the dialog cannot be created.

@@ -5,7 +5,7 @@
 #include "filesystem/IFileList.h"
 #include "filesystem/IFilePackage.h"
 #include "filesystem/Streams.h"
-#include "filesystem/ZipData.h"
+#include "filesystem/zip/ZipData.h"
 
 #include <atomic>
 #include <memory>

@@ -1,5 +1,5 @@
-// The complete headless back end and the player's actions: implements HeadlessBackend.h.
-#include "launcher/headless/HeadlessBackend.h"
+// The headless back end assembled for tests, and the scripted player: implements HeadlessBackend.h.
+#include "HeadlessBackend.h"
 
 namespace tarnwick::launcher::headless {
 
@@ -91,7 +91,7 @@ bool HeadlessBackend::focusControl(int templateId, int id)
 {
     HeadlessDialog* found = dialog(templateId);
     HeadlessControl* target = found != nullptr ? found->findControl(id) : nullptr;
-    if (target == nullptr || !found->isVisible() || !target->visible || !target->enabled)
+    if (target == nullptr || !found->isVisible() || !canTakeFocus(*target))
         return false;
     windows.setFocus(found->handle(), id);
     return true;
@@ -144,9 +144,7 @@ bool HeadlessBackend::pressTab()
     }
     for (std::size_t n = 0; n < all.size(); ++n) {
         const HeadlessControl& next = all[(start + n) % all.size()];
-        const bool takesFocus = next.kind == ControlKind::comboBox || next.kind == ControlKind::autoCheckBox ||
-                                next.kind == ControlKind::pushButton || next.kind == ControlKind::defaultPushButton;
-        if (takesFocus && next.visible && next.enabled) {
+        if (canTakeFocus(next)) {
             windows.setFocus(shown->handle(), next.id);
             return true;
         }

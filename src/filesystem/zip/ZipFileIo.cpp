@@ -1,6 +1,6 @@
 // The minizip I/O table of the zip package: end-record scan, the one-read cache of the file's
 // tail, and block-buffered positional reads for everything else.
-#include "filesystem/ZipFileIo.h"
+#include "filesystem/zip/ZipFileIo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-// POSIX implementation of ZipRawFile (filesystem/ZipFileIo.h): open, fstat and pread.
-#include "filesystem/ZipFileIo.h"
+// POSIX implementation of ZipRawFile (filesystem/zip/ZipFileIo.h): open, fstat and pread.
+#include "filesystem/zip/ZipFileIo.h"
 
 #include <cerrno>
 #include <fcntl.h>

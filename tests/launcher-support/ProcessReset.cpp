@@ -1,5 +1,5 @@
-// Reset of the process-wide objects between runs of the launcher: implements HeadlessProcess.h.
-#include "launcher/headless/HeadlessProcess.h"
+// Reset of the process-wide objects between runs of the launcher: implements ProcessReset.h.
+#include "ProcessReset.h"
 
 #include "filesystem/FilePackageManager.h"
 #include "locale/GameLocaleManager.h"

@@ -5,8 +5,8 @@
 // so memory is bounded by the piece plus the index), with one index insertion per member.
 #pragma once
 
-#include "filesystem/ZipFileIo.h"
-#include "filesystem/ZipIndex.h"
+#include "filesystem/zip/ZipFileIo.h"
+#include "filesystem/zip/ZipIndex.h"
 
 #include <minizip/unzip.h>
 

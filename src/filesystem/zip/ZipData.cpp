@@ -1,5 +1,5 @@
 // Closing the archive state shared by a zip package and its streams.
-#include "filesystem/ZipData.h"
+#include "filesystem/zip/ZipData.h"
 
 namespace tarnwick::filesystem {
 

@@ -1,7 +1,7 @@
-// POSIX implementation of the bulk blocks of filesystem/ZipIndexMemory.h: anonymous mappings
+// POSIX implementation of the bulk blocks of filesystem/zip/ZipIndexMemory.h: anonymous mappings
 // aligned to and rounded up to 2 MiB, marked for transparent huge pages (where the system has
 // them; elsewhere the advice is ignored and the block has ordinary pages).
-#include "filesystem/ZipIndexMemory.h"
+#include "filesystem/zip/ZipIndexMemory.h"
 
 #include <sys/mman.h>
 

@@ -1,6 +1,6 @@
-// Win32 implementation of ZipRawFile (filesystem/ZipFileIo.h): CreateFileA and positional
+// Win32 implementation of ZipRawFile (filesystem/zip/ZipFileIo.h): CreateFileA and positional
 // ReadFile calls.
-#include "filesystem/ZipFileIo.h"
+#include "filesystem/zip/ZipFileIo.h"
 
 #include <windows.h>
 

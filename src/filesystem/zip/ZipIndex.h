@@ -2,7 +2,7 @@
 // an open-addressing hash table sized from the member count, with no allocation per member.
 #pragma once
 
-#include "filesystem/ZipIndexMemory.h"
+#include "filesystem/zip/ZipIndexMemory.h"
 
 #include <minizip/unzip.h>
 

@@ -1,9 +1,10 @@
-// The complete headless back end: window system, controls and recording shell in memory, plus
-// the player's actions (clicks, combo choices, closing the window) for tests and tools.
+// The headless back end assembled for tests and benchmarks, with a scripted player: clicks, combo
+// choices, Tab, arrows, Enter, Esc and closing the window, in the order Wine's controls notify.
 #pragma once
 
 #include "launcher/LauncherBackend.h"
-#include "launcher/headless/HeadlessWindows.h"
+#include "launcher/headless/HeadlessControls.h"
+#include "launcher/headless/HeadlessWindowSystem.h"
 #include "launcher/headless/RecordingShell.h"
 
 #include <string>
@@ -44,7 +45,8 @@ public:
     // selection changed: the order Wine's combo box sends them in).
     bool pickComboEntry(int templateId, int id, int index);
     bool pickComboText(int templateId, int id, const std::string& text);
-    // Gives a visible, enabled control the focus, as Alt plus its label's letter or Tab do.
+    // Gives a control that can take the focus (canTakeFocus) the focus, as Alt plus its label's
+    // letter or Tab do.
     bool focusControl(int templateId, int id);
     // Alt+Down on the focused combo box: its list opens (drop-down notification).
     bool openList();
@@ -52,7 +54,7 @@ public:
     // previous entry becomes current with the selection-changed notification; nothing at
     // either end of the list.
     bool pressArrow(int step);
-    // Tab: the focus moves to the next visible, enabled control that can take it, in the
+    // Tab: the focus moves to the next control that can take it (canTakeFocus), in the
     // template's table order (the real Tab order is launcher.rc's; these tests need only that
     // the focus leaves a control).
     bool pressTab();

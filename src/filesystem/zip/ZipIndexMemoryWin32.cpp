@@ -1,6 +1,6 @@
-// Win32 implementation of the bulk blocks of filesystem/ZipIndexMemory.h: committed pages from
+// Win32 implementation of the bulk blocks of filesystem/zip/ZipIndexMemory.h: committed pages from
 // VirtualAlloc (large pages need a privilege the launcher does not have).
-#include "filesystem/ZipIndexMemory.h"
+#include "filesystem/zip/ZipIndexMemory.h"
 
 #include <windows.h>
 

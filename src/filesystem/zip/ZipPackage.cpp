@@ -1,9 +1,9 @@
 // Zip archive package: opening and indexing the archive, lookups, suffix listing and the
 // storage-order sort of load requests.
-#include "filesystem/ZipPackage.h"
+#include "filesystem/zip/ZipPackage.h"
 
-#include "filesystem/ZipDirectory.h"
-#include "filesystem/ZipInputBuffer.h"
+#include "filesystem/zip/ZipDirectory.h"
+#include "filesystem/zip/ZipInputBuffer.h"
 #include "support/Logger.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // reference this one must equal) calls its I/O layer once per field; with this walk
 // (and the one-probe insert of ZipIndex) the start-up of bench/startup_bench.cpp on four
 // archives of 50,000 members took 149 ms of processor time instead of 333 ms.
-#include "filesystem/ZipDirectory.h"
+#include "filesystem/zip/ZipDirectory.h"
 
 #include <algorithm>
 #include <cstdlib>

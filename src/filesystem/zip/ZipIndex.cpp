@@ -1,5 +1,5 @@
 // Member index of a zip package: key arena, hash table and ordered traversal.
-#include "filesystem/ZipIndex.h"
+#include "filesystem/zip/ZipIndex.h"
 
 #include <algorithm>
 #include <cctype>

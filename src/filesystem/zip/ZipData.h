@@ -2,8 +2,8 @@
 // the archive reader, the member index and the archive's path.
 #pragma once
 
-#include "filesystem/ZipFileIo.h"
-#include "filesystem/ZipIndex.h"
+#include "filesystem/zip/ZipFileIo.h"
+#include "filesystem/zip/ZipIndex.h"
 
 #include <minizip/unzip.h>
 

@@ -1,5 +1,5 @@
 // Lazy whole-member inflate and byte delivery of a zip archive member.
-#include "filesystem/ZipInputBuffer.h"
+#include "filesystem/zip/ZipInputBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "filesystem/Streams.h"
-#include "filesystem/ZipData.h"
+#include "filesystem/zip/ZipData.h"
 
 #include <memory>
 #include <vector>
