@@ -1,5 +1,5 @@
-// FilePackageManager: prioritised package lookup and the loader thread, which sleeps until a
-// request is queued.
+// FilePackageManager: prioritised package lookup and the loader thread, started by the first
+// request and asleep while its queue is empty.
 #include "filesystem/FilePackageManager.h"
 
 #include "filesystem/PathUtil.h"
@@ -28,14 +28,7 @@ FilePackageManager& FilePackageManager::getInstance()
     return instance;
 }
 
-FilePackageManager::FilePackageManager() : emptyBuffer(std::make_shared<EmptyBuffer>())
-{
-    try {
-        loader = std::thread(&FilePackageManager::runLoader, this);
-    } catch (const std::system_error&) {
-        util::Logger::getInstance().error("FilePackageManager::FilePackageManager - Loader thread could not be started.");
-    }
-}
+FilePackageManager::FilePackageManager() : emptyBuffer(std::make_shared<EmptyBuffer>()) {}
 
 FilePackageManager::~FilePackageManager()
 {
@@ -98,10 +91,25 @@ void FilePackageManager::queueLoadRequest(const LoadRequest& request)
             util::Logger::getInstance().error("FilePackageManager::queueLoadRequest - Request could not be queued.");
             return;
         }
+        startLoader();
     }
     // A request queued from inside a delivery is seen by the loader's next look at the queue
     // anyway; the signal matters when it sleeps.
     wakeLoader.notify_one();
+}
+
+void FilePackageManager::startLoader()
+{
+    // Under queueLock, so that two first requests start one thread and the destructor sees it.
+    // A program that never queues a request (the launcher) never pays for a thread.
+    if (loader.joinable() || loaderFailed)
+        return;
+    try {
+        loader = std::thread(&FilePackageManager::runLoader, this);
+    } catch (const std::system_error&) {
+        loaderFailed = true;
+        util::Logger::getInstance().error("FilePackageManager::queueLoadRequest - Loader thread could not be started.");
+    }
 }
 
 void FilePackageManager::withdrawLoadRequests(const IFileLoadListener* listener)

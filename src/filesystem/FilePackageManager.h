@@ -24,11 +24,12 @@ public:
     // normal process exit.
     static FilePackageManager& getInstance();
 
-    // A manager of its own with no packages; its loader thread starts at once. The launcher
+    // A manager of its own with no packages; its loader thread starts with the first
+    // queueLoadRequest, so a manager that is never asked to load costs no thread. The launcher
     // uses only getInstance(); tests and tools may create further managers.
     FilePackageManager();
-    // Stops the loader thread (waits for the file it is loading, if any), then releases the
-    // packages and the shared empty buffer.
+    // Stops the loader thread if it was started (waits for the file it is loading, if any),
+    // then releases the packages and the shared empty buffer.
     ~FilePackageManager();
 
     FilePackageManager(const FilePackageManager&) = delete;
@@ -49,8 +50,9 @@ public:
     // everywhere), the result is a stream on the manager's one shared EmptyBuffer.
     InputStream getFile(const std::string& name);
 
-    // Appends a request to the back of the load queue and wakes the loader, which sleeps
-    // while the queue is empty. The loader reads the whole file with getFile and calls
+    // Appends a request to the back of the load queue and wakes the loader (starting it at the
+    // first request), which sleeps while the queue is empty. When the thread cannot be started
+    // the error is logged and requests stay queued, undelivered. The loader reads the whole file with getFile and calls
     // request.listener->onFileLoaded under the queue lock; missing and empty files are never
     // delivered. The listener must outlive the delivery or be withdrawn first. The launcher
     // itself places no requests.
@@ -64,12 +66,14 @@ public:
     // delivered, or found missing, empty or withdrawn). Withdrawn requests that were still
     // queued are never taken. Lets callers wait until the loader has served what they queued.
     std::uint64_t getLoaderCycles() const { return loaderCycles.load(); }
-    // Number of times the loader has looked at its queue: once when it starts, then once per
-    // wake-up (a request, the stop request, or a spurious wake-up of its wait). An idle loader
-    // does not add to it.
+    // Number of times the loader has looked at its queue: once when it starts (at the first
+    // request), then once per wake-up (a request, the stop request, or a spurious wake-up of
+    // its wait). An idle loader does not add to it.
     std::uint64_t getLoaderWakeUps() const { return loaderWakeUps.load(); }
 
 private:
+    // Starts the loader thread unless it runs or could not be started; queueLock held.
+    void startLoader();
     void runLoader();
     // Loads and delivers the in-flight request.
     void loadNext(std::vector<unsigned char>& buffer);
@@ -88,6 +92,7 @@ private:
     // wakes it. It waits with queueLock held once.
     std::condition_variable_any wakeLoader;
     bool stopRequested = false;
+    bool loaderFailed = false;
     std::atomic<std::uint64_t> loaderCycles{0};
     std::atomic<std::uint64_t> loaderWakeUps{0};
     std::thread loader;

@@ -311,26 +311,30 @@ TEST_F(FilePackageManagerTest, DirectoryPackageAheadOfAnArchive)
     EXPECT_TRUE(manager.getFile("..\\..\\data\\locale\\locales.txt").isEof());
 }
 
-TEST_F(FilePackageManagerTest, LoaderWithAnEmptyQueueSleepsAndTouchesNoFile)
+TEST_F(FilePackageManagerTest, LoaderStartsAtTheFirstRequestAndSleepsWhileTheQueueIsEmpty)
 {
     FilePackageManager manager;
     add(manager, "p", 1, {{"a.txt", "abc"}});
-    // Once the loader has looked at its empty queue, it must not look again until woken: a
-    // loader that polls would count a wake-up for every look.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (manager.getLoaderWakeUps() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(manager.getLoaderWakeUps(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(manager.getLoaderWakeUps(), 1u);
+    // No request, no thread: a loader started with the manager would look at its queue once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(manager.getLoaderWakeUps(), 0u);
     EXPECT_TRUE(log->take().empty());
-    EXPECT_EQ(manager.getLoaderCycles(), 0u);
 
-    // A request wakes it at once, without any further call.
+    // The first request starts it and is served at once, without any further call.
     RecordingListener listener;
     manager.queueLoadRequest(request("a.txt", &listener, 1));
     waitForLoaderCycles(manager, 1);
     EXPECT_EQ(listener.take(), (std::vector<Delivery>{{"a.txt", 1, "abc"}}));
+
+    // Once it has looked at its emptied queue, it must not look again until woken: a loader
+    // that polls would count a wake-up for every look.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (manager.getLoaderWakeUps() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(manager.getLoaderWakeUps(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(manager.getLoaderWakeUps(), 2u);
+    EXPECT_EQ(manager.getLoaderCycles(), 1u);
 }
 
 TEST_F(FilePackageManagerTest, LoaderDeliversQueuedFilesInOrderAndSkipsMissingOnes)

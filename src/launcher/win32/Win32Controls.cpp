@@ -1,6 +1,7 @@
 // Implements the Win32 control back end of Win32Controls.h.
 #include "launcher/win32/Win32Controls.h"
 
+#include "launcher/win32/SystemLibrary.h"
 #include "launcher/win32/Win32Text.h"
 
 #include <windows.h>
@@ -18,6 +19,33 @@
 namespace tarnwick::launcher::win32 {
 
 namespace {
+
+// COM, from the system folder's ole32 at the first locked control: the launcher does not import
+// it, so that a start without a locked control never loads it (with the libraries it pulls in)
+// before its window shows.
+struct Com {
+    using Initialize = HRESULT(WINAPI*)(LPVOID, DWORD);
+    using CreateInstance = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+    using Uninitialize = void(WINAPI*)();
+    Initialize initialize = nullptr;
+    CreateInstance createInstance = nullptr;
+    Uninitialize uninitialize = nullptr;
+};
+
+const Com& com()
+{
+    static const Com functions = [] {
+        Com loaded;
+        loaded.initialize = reinterpret_cast<Com::Initialize>(systemFunction(L"ole32.dll", "CoInitializeEx"));
+        loaded.createInstance =
+            reinterpret_cast<Com::CreateInstance>(systemFunction(L"ole32.dll", "CoCreateInstance"));
+        loaded.uninitialize = reinterpret_cast<Com::Uninitialize>(systemFunction(L"ole32.dll", "CoUninitialize"));
+        if (loaded.initialize == nullptr || loaded.createInstance == nullptr || loaded.uninitialize == nullptr)
+            return Com{};
+        return loaded;
+    }();
+    return functions;
+}
 
 HWND toWindow(DialogHandle dialog)
 {
@@ -314,7 +342,7 @@ Win32ControlBackend::~Win32ControlBackend()
     if (propertyService != nullptr)
         static_cast<IAccPropServices*>(propertyService)->Release();
     if (comInitialised)
-        CoUninitialize();
+        com().uninitialize();
 }
 
 void Win32ControlBackend::setAccessibleDescription(void* control, const std::string& text)
@@ -326,11 +354,13 @@ void Win32ControlBackend::setAccessibleDescription(void* control, const std::str
     if (!propertyServiceTried) {
         propertyServiceTried = true;
         // S_FALSE: already initialised on this thread, which still needs its own uninitialise.
-        const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (com().initialize == nullptr)
+            return; // no COM on this system: the tooltip and the hint line remain
+        const HRESULT initialised = com().initialize(nullptr, COINIT_APARTMENTTHREADED);
         comInitialised = initialised == S_OK || initialised == S_FALSE;
         IAccPropServices* service = nullptr;
-        if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                       reinterpret_cast<void**>(&service))))
+        if (SUCCEEDED(com().createInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IAccPropServices, reinterpret_cast<void**>(&service))))
             propertyService = service;
     }
     if (propertyService == nullptr)

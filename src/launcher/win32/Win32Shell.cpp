@@ -1,6 +1,7 @@
 // Implements the Win32 shell of Win32Shell.h.
 #include "launcher/win32/Win32Shell.h"
 
+#include "launcher/win32/SystemLibrary.h"
 #include "support/HiddenCommand.h"
 
 #include <windows.h>
@@ -24,23 +25,12 @@ constexpr DWORD executablePathBuffer = 1024;
 
 using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
-// ShellExecuteA from the system folder's shell library, loaded at the first use and kept. The
-// launcher does not import the library: loading it (and the libraries it pulls in) at every start
-// would cost the start-up a large share of its time, while only Play and the editor buttons need
-// it. The full path keeps a library of the same name in the game's folder from being loaded.
+// ShellExecuteA from the system folder's shell library, loaded at the first use and kept: only
+// Play and the editor buttons need it.
 ShellExecuteFunction shellExecute()
 {
-    static const ShellExecuteFunction function = [] {
-        wchar_t folder[MAX_PATH] = {};
-        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH)
-            return ShellExecuteFunction{};
-        const std::wstring path = std::wstring(folder, length) + L"\\shell32.dll";
-        HMODULE library = LoadLibraryW(path.c_str());
-        if (library == nullptr)
-            return ShellExecuteFunction{};
-        return reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(library, "ShellExecuteA")));
-    }();
+    static const auto function =
+        reinterpret_cast<ShellExecuteFunction>(systemFunction(L"shell32.dll", "ShellExecuteA"));
     return function;
 }
 
