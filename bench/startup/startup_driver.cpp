@@ -5,11 +5,16 @@
 //
 // Usage: startup_driver.exe <rounds> <bare dir> <label>=<launcher dir or program>...
 //        startup_driver.exe idle <launcher dir> <seconds>
+//        startup_driver.exe once <launcher dir> <bound seconds> <hold seconds>
 // (Windows paths; a directory holds its program, bare_dialog.exe or velmora_launcher.exe, and
 // a path that ends in ".exe" names the program to compare with the bare one, started in its
 // own directory). The second form starts the launcher, prints "visible" once its
 // dialog is up and keeps it running for that many seconds, so that the caller can measure
-// its processor time from outside (Wine reports no times of other processes).
+// its processor time from outside (Wine reports no times of other processes). The third form
+// starts the launcher once and prints "visible <ms>" when its dialog is up within the bound,
+// or "hang <ms>" when it is not (the process still running) and then keeps the process alive
+// for the hold seconds, so that the caller can dump its threads' stacks, or "ended <ms>" when
+// it ended without a window; exit code 0, 1 (hang) or 2 (ended).
 #include "../Median.h"
 
 #include <windows.h>
@@ -71,7 +76,8 @@ struct Started {
     double milliseconds = -1; // creation to visible dialog; -1: none within the time limit
 };
 
-Started startAndWait(const std::wstring& dir, const std::wstring& program, const LARGE_INTEGER& frequency)
+Started startAndWait(const std::wstring& dir, const std::wstring& program, const LARGE_INTEGER& frequency,
+                     double boundMilliseconds = 60000)
 {
     Started result;
     std::wstring path = dir + L"\\" + program;
@@ -90,7 +96,7 @@ Started startAndWait(const std::wstring& dir, const std::wstring& program, const
             result.milliseconds = elapsed;
             break;
         }
-        if (elapsed > 60000 || WaitForSingleObject(result.info.hProcess, 0) == WAIT_OBJECT_0)
+        if (elapsed > boundMilliseconds || WaitForSingleObject(result.info.hProcess, 0) == WAIT_OBJECT_0)
             break;
         Sleep(1);
     }
@@ -134,6 +140,27 @@ int main(int argc, char** argv)
             Sleep(static_cast<DWORD>(std::atof(argv[3]) * 1000));
         finish(s);
         return 0;
+    }
+    if (argc == 5 && std::string(argv[1]) == "once") {
+        const double bound = std::atof(argv[3]) * 1000;
+        const double start = now(frequency);
+        Started s = startAndWait(widen(argv[2]), L"velmora_launcher.exe", frequency, bound);
+        const double elapsed = now(frequency) - start;
+        int code = 0;
+        if (s.milliseconds >= 0) {
+            std::printf("visible %.1f\n", s.milliseconds);
+        } else if (s.info.hProcess != nullptr && WaitForSingleObject(s.info.hProcess, 0) == WAIT_TIMEOUT) {
+            std::printf("hang %.1f\n", elapsed);
+            code = 1;
+        } else {
+            std::printf("ended %.1f\n", elapsed);
+            code = 2;
+        }
+        std::fflush(stdout);
+        if (code == 1)
+            Sleep(static_cast<DWORD>(std::atof(argv[4]) * 1000));
+        finish(s);
+        return code;
     }
     if (argc < 4) {
         std::printf("usage: startup_driver <rounds> <bare dir> <label>=<launcher dir>...\n");

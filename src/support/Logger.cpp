@@ -1,6 +1,7 @@
 // Logger: lazily opened binary log file with a local-time header and CR LF line ends.
 #include "support/Logger.h"
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -10,7 +11,17 @@ namespace util {
 
 namespace {
 
-Logger* instance = nullptr;
+// The current instance. Read without a lock on the fast path of getInstance; created, replaced
+// and destroyed only under creationLock, so that threads that ask for the first instance at the
+// same time get one and the same.
+std::atomic<Logger*> instance{nullptr};
+
+// Never destroyed, so that it outlives every logger and every static destructor.
+std::mutex& creationLock()
+{
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
+}
 
 // The one lock of the whole process that serialises the writing of messages. A Logger creates
 // it unless it exists (has_value() is the flag that keeps it from being created twice) and
@@ -40,15 +51,19 @@ void formatHeaderLine(const std::tm& local, HeaderLine& line)
 
 void Logger::createInstance(const char* fileName)
 {
-    destroyInstance();
-    instance = new Logger(fileName);
+    std::lock_guard<std::mutex> hold(creationLock());
+    delete instance.exchange(nullptr);
+    instance.store(new Logger(fileName), std::memory_order_release);
 }
 
 Logger& Logger::getInstance()
 {
-    if (instance == nullptr)
-        instance = new Logger("logs/log.txt");
-    return *instance;
+    if (Logger* current = instance.load(std::memory_order_acquire))
+        return *current;
+    std::lock_guard<std::mutex> hold(creationLock());
+    if (instance.load(std::memory_order_relaxed) == nullptr)
+        instance.store(new Logger("logs/log.txt"), std::memory_order_release);
+    return *instance.load(std::memory_order_relaxed);
 }
 
 bool Logger::hasProcessLock()
@@ -58,8 +73,8 @@ bool Logger::hasProcessLock()
 
 void Logger::destroyInstance()
 {
-    delete instance;
-    instance = nullptr;
+    std::lock_guard<std::mutex> hold(creationLock());
+    delete instance.exchange(nullptr);
 }
 
 Logger::Logger(const char* name)

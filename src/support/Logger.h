@@ -2,12 +2,19 @@
 // recursive lock so that lines from different threads never interleave.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 namespace util {
 
+// Threads: the instance is created by the first getInstance or by createInstance, whichever
+// comes first, on any thread: both take one creation lock, so that threads asking for the first
+// instance at the same moment share one. Every thread may write messages (each line under the
+// process-wide lock) and read the level. createInstance and destroyInstance belong to the
+// thread that owns the process's start and end (WinMain, a test's set-up and tear-down): no
+// other thread may hold a reference to the instance they replace or destroy.
 class Logger {
 public:
     // Replaces the current instance (if any) by a new one for fileName. The file is created,
@@ -36,9 +43,9 @@ public:
     void debug(const std::string& text) { debug(text.c_str()); }
     void debugDetail(const std::string& text) { debugDetail(text.c_str()); }
 
-    int getLogLevel() const { return logLevel; }
+    int getLogLevel() const { return logLevel.load(std::memory_order_relaxed); }
     // Not used by the launcher itself; tests and tools raise the level to see messages.
-    void setLogLevel(int level) { logLevel = level; }
+    void setLogLevel(int level) { logLevel.store(level, std::memory_order_relaxed); }
 
     // The line that opens a new log file for the given local time, CR LF included: day,
     // month and hour without leading zeros, minutes always as two digits ("1.2.2010 [0:03]").
@@ -55,7 +62,7 @@ private:
     // Writes one piece, opening the file (with its header line) first when needed.
     void writePiece(const char* text, bool lineEnd);
 
-    int logLevel;
+    std::atomic<int> logLevel;
     std::string fileName;
     std::FILE* file;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -172,4 +173,27 @@ TEST_F(LoggerTest, LinesOfConcurrentThreadsNeverInterleave)
     }
     EXPECT_EQ(start, body.size());
     EXPECT_EQ(lines, threads * perThread);
+}
+
+TEST_F(LoggerTest, ThreadsAskingForTheFirstInstanceAtOnceShareOne)
+{
+    // Repeated, since one round of eight threads rarely meets in the unguarded window.
+    for (int round = 0; round < 50; ++round) {
+        Logger::destroyInstance();
+        std::vector<Logger*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        std::atomic<int> ready{0};
+        for (std::size_t t = 0; t < seen.size(); ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < static_cast<int>(seen.size())) {
+                }
+                seen[t] = &Logger::getInstance();
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (Logger* logger : seen)
+            ASSERT_EQ(logger, &Logger::getInstance()) << "round " << round;
+    }
 }
