@@ -10,8 +10,8 @@
 # Usage: bash bench/startup_stress.sh [starts per game (default 300)] [bound seconds (default 60)]
 # Environment: STRESS_LOAD (busy processes beside the run, default the number of cores; 0 for
 # none), STARTUP_LAUNCHER (the launcher to start, default the win64 build's), STARTUP_NO_BUILD=1
-# (use the builds as they are), STRESS_GAMES (default "demo 4x50k"), STARTUP_WINEPREFIX,
-# STARTUP_DISPLAYS as for bench/startup_wine.sh.
+# (use the builds as they are), STRESS_GAMES (default "demo 4x50k"), STARTUP_WINEPREFIX (default
+# build/startup-stress/prefix), STARTUP_DISPLAYS (default "140 159").
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,7 +42,8 @@ for game in $games; do
   "$strip" -o "$out/games/$game/velmora_launcher.exe" "$launcher"
 done
 
-export WINEPREFIX="${STARTUP_WINEPREFIX:-$root/build/startup-wine/prefix}"
+export WINEPREFIX="${STARTUP_WINEPREFIX:-$out/prefix}"
+mkdir -p "$(dirname "$WINEPREFIX")"
 . "$root/scripts/wine-env.sh"
 launcher_wine_env
 read -r first last <<<"${STARTUP_DISPLAYS:-140 159}"
@@ -80,7 +81,12 @@ dump() {
 }
 
 echo "startup_stress: $starts starts per game, bound $bound s, ${STRESS_LOAD:-$(nproc)} busy processes, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-"$wine" "$out/startup_driver.exe" once "$(windows "$out/games/demo")" "$bound" 0 >/dev/null 2>&1 || true
+# One unmeasured start, which must show the window: anything else is a broken set-up, not a hang.
+first_start="$("$wine" "$out/startup_driver.exe" once "$(windows "$out/games/demo")" "$bound" 0 2>&1 || true)"
+if [ "${first_start%% *}" != visible ]; then
+  echo "startup_stress: the first start showed no window ($first_start); check the Wine prefix and display" >&2
+  exit 2
+fi
 hangs_total=0
 for game in $games; do
   dir="$(windows "$out/games/$game")"
