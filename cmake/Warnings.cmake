@@ -8,6 +8,13 @@ if(LAUNCHER_SANITIZE AND NOT WIN32)
   target_compile_options(launcher_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(launcher_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# The start-up guard (support/StartupGuard.h) stops debug and sanitizer builds on a data access
+# from the user-interface thread while the window is built beside the data reader.
+if(LAUNCHER_SANITIZE OR LAUNCHER_TSAN)
+  target_compile_definitions(launcher_flags INTERFACE LAUNCHER_STARTUP_GUARD)
+else()
+  target_compile_definitions(launcher_flags INTERFACE $<$<CONFIG:Debug>:LAUNCHER_STARTUP_GUARD>)
+endif()
 if(LAUNCHER_TSAN AND NOT WIN32)
   if(LAUNCHER_SANITIZE)
     message(FATAL_ERROR "LAUNCHER_TSAN and LAUNCHER_SANITIZE cannot be combined")

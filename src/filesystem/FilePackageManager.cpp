@@ -4,6 +4,7 @@
 
 #include "filesystem/PathUtil.h"
 #include "support/Logger.h"
+#include "support/StartupGuard.h"
 
 #include <exception>
 #include <system_error>
@@ -43,6 +44,7 @@ FilePackageManager::~FilePackageManager()
 
 void FilePackageManager::addPackage(std::shared_ptr<IFilePackage> package, int priority)
 {
+    util::guardDataAccess("FilePackageManager::addPackage");
     if (!package)
         return;
     std::lock_guard<std::recursive_mutex> hold(packageLock);
@@ -62,6 +64,7 @@ void FilePackageManager::removeAllPackages()
 
 InputStream FilePackageManager::getFile(const std::string& name)
 {
+    util::guardDataAccess("FilePackageManager::getFile");
     std::string path;
     try {
         path = normalizeSlashes(name);

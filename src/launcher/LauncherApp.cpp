@@ -10,6 +10,7 @@
 #include "options/GameOptionManager.h"
 #include "options/OptionAccess.h"
 #include "support/Logger.h"
+#include "support/StartupGuard.h"
 
 #include <algorithm>
 #include <exception>
@@ -116,7 +117,12 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
         // The window needs none of that data to be built, only to be shown: it is built unseen
         // on this thread while the data is read on another, and on two processors the two
         // overlap (with large packages, the waits for their indexes too).
-        runBeside(readGameData, [this] { window = std::make_unique<LauncherWindow>(this->backend); });
+        runBeside(readGameData, [this] {
+            // Until the join the data objects belong to the reader: a checked build stops on
+            // any call into them from here.
+            const util::WindowBuildScope building;
+            window = std::make_unique<LauncherWindow>(this->backend);
+        });
     } else {
         readGameData();
     }
