@@ -84,8 +84,9 @@ public:
     // is shown (Tab, Shift+Tab, arrows, Enter for the default button, Esc for Cancel, Alt plus
     // a mnemonic).
     virtual int run() = 0;
-    // Has run() call task once, on its own thread, the first time it has nothing left to do:
-    // every message handled and every window painted. For work that the shown window does not
+    // Has run() call task once, on the thread that runs the loop (no thread is made for it),
+    // the first time the loop has nothing left to do: every message handled and every window
+    // painted. For work that the shown window does not
     // need and that should not delay its first appearance.
     virtual void runWhenIdle(std::function<void()> task) = 0;
 };

@@ -113,6 +113,16 @@ LauncherApp::LauncherApp(const LauncherBackend& backend, const std::vector<std::
         loadOptionsAsAtStart(&game::GameOptionManager::destroyInstance);
         game::getLocaleManager();
     };
+    // Who touches what during the start-up:
+    // - the data reader (readGameData, on a thread of its own in dialog mode) owns the package
+    //   manager's packages, the option manager and its value store, the locale manager and the
+    //   process's working directory (it enters the active mod's folder) until the join below;
+    // - this thread (the user-interface thread) builds the window meanwhile and touches none of
+    //   them (util::WindowBuildScope: a checked build stops on such a call), and uses no
+    //   relative path, so the reader's change of the working directory cannot reach it;
+    // - the join hands all of it to this thread; afterwards the archive indexer and the later
+    //   banks' loader are the only other threads, each handing over at its own wait
+    //   (ZipPackage's index wait, DeferredBanks::waitBeforeUse / waitUntilLoaded).
     if (mode == StartMode::dialog) {
         // The window needs none of that data to be built, only to be shown: it is built unseen
         // on this thread while the data is read on another, and on two processors the two

@@ -4,10 +4,13 @@
 
 #include "options/OptionAccess.h"
 #include "support/Logger.h"
+#include "support/StartupGuard.h"
 
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace game {
 
@@ -17,6 +20,18 @@ std::unique_ptr<GameLocaleManager>& instance()
 {
     static std::unique_ptr<GameLocaleManager> manager;
     return manager;
+}
+
+// The instance for the lock-free path of getLocaleManager; set and cleared under creationLock.
+std::atomic<GameLocaleManager*> current{nullptr};
+
+// Guards the creation and destruction of the instance, so that threads asking for the first
+// one at once share one (and none destroys a manager another is still filling). Never
+// destroyed.
+std::recursive_mutex& creationLock()
+{
+    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    return *lock;
 }
 
 } // namespace
@@ -78,11 +93,16 @@ int GameLocaleManager::bankIndexOf(const char* bankName)
 
 GameLocaleManager* getLocaleManager()
 {
+    util::guardDataAccess("getLocaleManager");
+    if (GameLocaleManager* made = current.load(std::memory_order_acquire))
+        return made;
+    std::lock_guard<std::recursive_mutex> hold(creationLock());
     std::unique_ptr<GameLocaleManager>& manager = instance();
     if (manager)
         return manager.get();
     manager = std::make_unique<GameLocaleManager>();
     GameLocaleManager* made = manager.get();
+    current.store(made, std::memory_order_release);
     if (made->getResource(BANK_GUI) == nullptr)
         util::Logger::getInstance().error("Failed to load locale resource BANK_GUI");
     // The other two are reported once they are loaded.
@@ -98,6 +118,8 @@ GameLocaleManager* getLocaleManager()
 
 void destroyLocaleManagerForTesting()
 {
+    std::lock_guard<std::recursive_mutex> hold(creationLock());
+    current.store(nullptr, std::memory_order_release);
     instance().reset();
 }
 

@@ -346,4 +346,18 @@ const char* LocaleManager::findReferencedText(const std::string& name)
     return nullptr;
 }
 
+const std::vector<std::string>& LocaleManager::getUnloadedFiles() const
+{
+    if (deferred)
+        deferred->waitUntilLoaded();
+    return unloadedFiles;
+}
+
+std::uint64_t LocaleManager::getReferenceWork() const
+{
+    if (deferred)
+        deferred->waitUntilLoaded();
+    return references.getWork();
+}
+
 } // namespace util

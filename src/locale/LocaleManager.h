@@ -130,15 +130,17 @@ public:
     // "$", "$$$$" the id twice. An id shorter than two characters leaves the line as it is.
     static std::string substituteLocaleId(std::string path, const char* localeId);
     // The bank files that loadLocaleFile found missing or empty, in the order it met them
-    // (the names as logged with "Failed to load locale file ").
-    const std::vector<std::string>& getUnloadedFiles() const { return unloadedFiles; }
+    // (the names as logged with "Failed to load locale file "). Waits for the later banks'
+    // loader thread first (or loads them here when nothing started it), since it adds to them.
+    const std::vector<std::string>& getUnloadedFiles() const;
 
     // Bounds of the reference pass (see loadResources).
     static constexpr size_t maxResolvedLength = LocaleReferencePass::maxResolvedLength;
     static constexpr std::uint64_t maxReferenceWork = LocaleReferencePass::maxReferenceWork;
     static constexpr std::uint64_t referenceLookupWork = LocaleReferencePass::referenceLookupWork;
-    // The work the last reference pass did, in the units of maxReferenceWork.
-    std::uint64_t getReferenceWork() const { return references.getWork(); }
+    // The work the last reference pass did, in the units of maxReferenceWork; waits for the
+    // later banks' loading first, as getUnloadedFiles does.
+    std::uint64_t getReferenceWork() const;
 
 private:
 

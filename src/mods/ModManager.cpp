@@ -11,6 +11,7 @@
 #include "filesystem/Streams.h"
 #include "options/SafeFileWrite.h"
 #include "parser/Parser.h"
+#include "support/StartupGuard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -419,12 +420,14 @@ const std::string& ModManager::getBaseDirectory() const
 
 void ModManager::returnToBaseDirectory()
 {
+    util::guardDataAccess("ModManager::returnToBaseDirectory");
     if (data->hasBaseDirectory)
         platform::setCurrentDirectory(data->baseDirectory);
 }
 
 void ModManager::enterActiveModFolder()
 {
+    util::guardDataAccess("ModManager::enterActiveModFolder");
     if (data->activeModName.empty())
         return;
     bool entered = false;

@@ -2,6 +2,10 @@
 #include "options/GameConfigs.h"
 
 #include "support/Logger.h"
+#include "support/StartupGuard.h"
+
+#include <atomic>
+#include <mutex>
 
 #include <cstring>
 #include <string>
@@ -10,7 +14,15 @@ namespace game {
 
 namespace {
 
-GameConfigs* instance = nullptr;
+// The value store: read without a lock on the fast path of getInstance, created and destroyed
+// under creationLock so that threads asking for the first one at once share it.
+std::atomic<GameConfigs*> instance{nullptr};
+
+std::mutex& creationLock()
+{
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
+}
 
 // A private zero-terminated copy of text; none for a null text.
 std::unique_ptr<char[]> copyText(const char* text)
@@ -38,16 +50,19 @@ void setFields(ConfEntry& entry, int id, int type)
 
 GameConfigs& GameConfigs::getInstance()
 {
-    if (instance == nullptr) {
-        instance = new GameConfigs();
-    }
-    return *instance;
+    util::guardDataAccess("GameConfigs::getInstance");
+    if (GameConfigs* made = instance.load(std::memory_order_acquire))
+        return *made;
+    std::lock_guard<std::mutex> hold(creationLock());
+    if (instance.load(std::memory_order_relaxed) == nullptr)
+        instance.store(new GameConfigs(), std::memory_order_release);
+    return *instance.load(std::memory_order_relaxed);
 }
 
 void GameConfigs::destroyInstance()
 {
-    delete instance;
-    instance = nullptr;
+    std::lock_guard<std::mutex> hold(creationLock());
+    delete instance.exchange(nullptr);
 }
 
 GameConfigs::GameConfigs() = default;

@@ -13,7 +13,10 @@
 #include "parser/Parser.h"
 #include "parser/StringConversion.h"
 #include "support/Logger.h"
+#include "support/StartupGuard.h"
 
+#include <atomic>
+#include <mutex>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +35,17 @@ std::unique_ptr<GameOptionManager>& instanceHolder()
     // earlier; the value store is never destroyed at exit, so the final save can read it.
     static std::unique_ptr<GameOptionManager> holder;
     return holder;
+}
+
+// The instance for the lock-free path of getInstance; set and cleared under creationLock.
+std::atomic<GameOptionManager*> current{nullptr};
+
+// Guards the creation, destruction and discarding of the instance. Never destroyed, so that it
+// outlives the instance's own destruction at exit.
+std::recursive_mutex& creationLock()
+{
+    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    return *lock;
 }
 
 FileReplacer currentReplacer = &replaceFile;
@@ -84,19 +98,32 @@ bool readOptionFileForUpdate(const std::string& path, std::string& content)
 
 GameOptionManager& GameOptionManager::getInstance()
 {
+    util::guardDataAccess("GameOptionManager::getInstance");
+    if (GameOptionManager* made = current.load(std::memory_order_acquire))
+        return *made;
+    std::lock_guard<std::recursive_mutex> hold(creationLock());
     std::unique_ptr<GameOptionManager>& holder = instanceHolder();
-    if (!holder)
+    if (!holder) {
         holder.reset(new GameOptionManager());
+        current.store(holder.get(), std::memory_order_release);
+    }
     return *holder;
 }
 
-void GameOptionManager::destroyInstance() { instanceHolder().reset(); }
+void GameOptionManager::destroyInstance()
+{
+    std::lock_guard<std::recursive_mutex> hold(creationLock());
+    current.store(nullptr, std::memory_order_release);
+    instanceHolder().reset();
+}
 
 void GameOptionManager::discardInstance()
 {
+    std::lock_guard<std::recursive_mutex> hold(creationLock());
     std::unique_ptr<GameOptionManager>& holder = instanceHolder();
     if (!holder)
         return;
+    current.store(nullptr, std::memory_order_release);
     // Without options the destructor has nothing to save.
     holder->byId.fill(nullptr);
     holder->options.clear();
