@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the native build (ASan + UBSan) and its tests, short fuzzing runs, the win64
+# Runs every test: the native build (ASan + UBSan) and its tests, the threaded subsystems' tests
+# under ThreadSanitizer, short fuzzing runs, the win64
 # build and the same tests under Wine (including the end-to-end tests, in an Xvfb display), and
 # the win32 build.
 # Stops at the first failure. Expects the dependencies of scripts/setup-deps.sh.
@@ -16,6 +17,10 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 step "native: tests"
 ctest --preset native -j "$jobs"
+step "native-tsan: the threaded subsystems' tests under ThreadSanitizer"
+cmake --preset native-tsan >/dev/null
+cmake --build --preset native-tsan -j "$jobs"
+ctest --preset native-tsan -j "$jobs"
 step "native: the demo game directory checks clean"
 build/native/src/check/velmora_check --all-mods build/native/demo-game
 
