@@ -42,10 +42,11 @@ std::vector<Snapshot> snapshot(const LauncherSettings& settings, const std::vect
     for (const std::string& name : settingNames) {
         Snapshot shot;
         if (const LauncherSetting* setting = settings.find(name)) {
-            for (std::size_t i = 0; i < setting->size(); ++i) {
-                shot.names.push_back(setting->getName(i));
-                shot.lists.push_back(setting->getList(i));
-            }
+            setting->forEachEntry([&shot](std::size_t, const std::string& value, const game::OptionValueList& list) {
+                shot.names.push_back(value);
+                shot.lists.push_back(list);
+                return true;
+            });
         }
         result.push_back(shot);
     }
@@ -113,16 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string current = settings.getCurrentValue(name);
         if (!current.empty() && std::find(offered.begin(), offered.end(), current) == offered.end())
             __builtin_trap();
-        for (std::size_t i = 0; i < setting->size(); ++i) {
-            const std::string& value = setting->getName(i);
+        setting->forEachEntry([&](std::size_t, const std::string& value, const game::OptionValueList& list) {
             if (value.empty())
-                continue;
+                return true;
             settings.setCurrentValue(name, value);
-            if (mustMatchOnceApplied(setting->getList(i)) && !options.valuesMatch(setting->getList(i)))
+            if (mustMatchOnceApplied(list) && !options.valuesMatch(list))
                 __builtin_trap();
-            if (settings.getCurrentValue(name).empty() && mustMatchOnceApplied(setting->getList(i)))
+            if (settings.getCurrentValue(name).empty() && mustMatchOnceApplied(list))
                 __builtin_trap();
-        }
+            return true;
+        });
     }
 
     settings.load(); // settings already present are kept as they are
