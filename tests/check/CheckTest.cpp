@@ -451,8 +451,10 @@ const std::vector<BrokenGame>& brokenGames()
           "launcher runs without a mod; write only the mod's folder name"}},
         // A trailing dot is dropped by Windows, so the launcher refuses the name even where a
         // folder of exactly that name exists (here, on a case-sensitive disk).
+        // No folder "mymod." beside it: Windows drops a folder name's last dot, so such a folder
+        // would be the mod "mymod" there and nothing natively.
         {"ActiveModNameEndingInADot",
-         {{"mods/mymod./description.txt", "My Mod\n"}, {"mods/active.txt", "mymod.\n"}},
+         {{"mods/active.txt", "mymod.\n"}},
          {"mods/active.txt:1: error: active-mod-unsafe: \"mymod.\" is not a plain folder name inside mods: the "
           "launcher runs without a mod; write only the mod's folder name"}},
         {"ActiveModNameEndingInADotInAnotherLetterCase",

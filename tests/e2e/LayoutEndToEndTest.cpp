@@ -272,15 +272,21 @@ TEST(LayoutEndToEnd, TheOpenModListIsAsWideAsItsLongestEntry)
     ASSERT_TRUE(bringToForeground(run.window, actionTimeout));
     RECT closed{};
     GetWindowRect(combo, &closed);
-    SetCursorPos((closed.left + closed.right) / 2, (closed.top + closed.bottom) / 2);
-    INPUT clickInput[2]{};
-    clickInput[0].type = INPUT_MOUSE;
-    clickInput[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clickInput[1].type = INPUT_MOUSE;
-    clickInput[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ASSERT_EQ(SendInput(2, clickInput, sizeof(INPUT)), 2u);
-    ASSERT_TRUE(waitForCondition(actionTimeout, [&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
-        << "the click did not open the list";
+    // A click that the window system loses under load (the list stays closed) is tried again,
+    // from the closed box, up to three times.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_TRUE(bringToForeground(run.window, actionTimeout));
+        SetCursorPos((closed.left + closed.right) / 2, (closed.top + closed.bottom) / 2);
+        INPUT clickInput[2]{};
+        clickInput[0].type = INPUT_MOUSE;
+        clickInput[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clickInput[1].type = INPUT_MOUSE;
+        clickInput[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ASSERT_EQ(SendInput(2, clickInput, sizeof(INPUT)), 2u);
+        opened = waitForCondition(actionTimeout, [&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; });
+    }
+    ASSERT_TRUE(opened) << "three clicks did not open the list";
     // The open list: a visible top-level list window of the launcher's process.
     HWND list = nullptr;
     ASSERT_TRUE(waitForCondition(actionTimeout, [&] {

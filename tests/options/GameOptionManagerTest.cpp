@@ -3,6 +3,7 @@
 // lists.
 #include "OptionTestSupport.h"
 
+#include "filesystem/PathUtil.h"
 #include "options/FileReplace.h"
 #include "options/Folders.h"
 #include "options/GameOption.h"
@@ -434,7 +435,7 @@ TEST_F(GameOptionManagerTest, UnreadOptionFileIsKeptBesideBeforeTheFirstSave)
     EXPECT_NE(readFile(kUserFile).find("screen_width = 1280"), std::string::npos);
     EXPECT_EQ(log.count("WARNING: GameOptionManager::save - The option file could not be read when the options "
                         "were loaded; it is kept as " +
-                        manager.getLoadFolder() + "/config/options.txt.unread"),
+                        tarnwick::filesystem::joinPath(manager.getLoadFolder(), "config/options.txt") + ".unread"),
               1);
 
     // Later saves replace only the new file.
